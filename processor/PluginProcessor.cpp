@@ -1,0 +1,235 @@
+#include "processor/PluginProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace
+{
+constexpr double maxCaptureSeconds = 60.0;
+}
+
+KSVVantoryAudioProcessor::KSVVantoryAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, "PARAMETERS", createParameterLayout())
+{
+    const auto* ids = parameterIDs();
+
+    std::atomic<float>** raw[numParameters] { &rawThreshold, &rawRatio,     &rawKnee,   &rawAttack,  &rawRelease,
+                                              &rawLookahead, &rawSidechain, &rawMakeup, &rawDetector };
+    for (int i = 0; i < numParameters; ++i)
+        *raw[i] = apvts.getRawParameterValue (ids[i]);
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        if (auto* parameter = apvts.getParameter (ids[i]))
+            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+        apvts.addParameterListener (ids[i], this);
+    }
+}
+
+KSVVantoryAudioProcessor::~KSVVantoryAudioProcessor()
+{
+    const auto* ids = parameterIDs();
+    for (int i = 0; i < numParameters; ++i)
+        apvts.removeParameterListener (ids[i], this);
+}
+
+const juce::String KSVVantoryAudioProcessor::getName() const { return "KSV Vantory"; }
+
+void KSVVantoryAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    // Send any running reader away first: a pass checks the state before every column.
+    captureState.store (idle, std::memory_order_release);
+
+    {
+        std::unique_lock<std::shared_mutex> exclusive (captureLock);
+
+        captureSampleRate.store (sampleRate, std::memory_order_release);
+        const auto capacity = (int) std::ceil (sampleRate * maxCaptureSeconds);
+
+        if (capacity != captureCapacity || captureBuffer.getNumChannels() != 2)
+        {
+            captureBuffer.setSize (2, capacity, false, true, false);
+            captureCapacity = capacity;
+        }
+
+        if (! captureBuffer.hasBeenCleared())
+            captureBuffer.clear();
+
+        captureWritePos.store (0, std::memory_order_release);
+        captureState.store (idle, std::memory_order_release);
+    }
+}
+
+void KSVVantoryAudioProcessor::releaseResources() {}
+
+void KSVVantoryAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int ins = getTotalNumInputChannels();
+    const int outs = std::min (getTotalNumOutputChannels(), buffer.getNumChannels());
+    const int n = buffer.getNumSamples();
+
+    for (int channel = ins; channel < outs; ++channel)
+        buffer.clear (channel, 0, n);
+
+    captureBlock (buffer);
+}
+
+bool KSVVantoryAudioProcessor::transportAllowsRecording()
+{
+    // JUCE's standalone player reports a position that never plays, so there an
+    // armed capture starts with the next block; in a host the transport decides.
+    if (wrapperType == wrapperType_Standalone)
+        return true;
+
+    if (auto* playHead = getPlayHead())
+        if (const auto position = playHead->getPosition())
+            return position->getIsPlaying();
+
+    return true;
+}
+
+void KSVVantoryAudioProcessor::captureBlock (const juce::AudioBuffer<float>& buffer)
+{
+    // Every transition below is conditional on the state loaded here, so a cancel
+    // or restart from the message thread in the middle of a block always wins.
+    int state = captureState.load (std::memory_order_acquire);
+
+    if (state == armed)
+    {
+        if (! transportAllowsRecording())
+            return;
+
+        if (! captureState.compare_exchange_strong (state, capturing, std::memory_order_acq_rel))
+            return;
+
+        state = capturing;
+    }
+
+    if (state != capturing)
+        return;
+
+    const int ins = std::min (getTotalNumInputChannels(), buffer.getNumChannels());
+    if (ins <= 0)
+        return;
+
+    const int n = buffer.getNumSamples();
+    const int p = captureWritePos.load (std::memory_order_acquire);
+    const int k = std::min (captureCapacity - p, n);
+
+    if (k > 0)
+    {
+        juce::FloatVectorOperations::copy (captureBuffer.getWritePointer (0, p), buffer.getReadPointer (0), k);
+        juce::FloatVectorOperations::copy (captureBuffer.getWritePointer (1, p), buffer.getReadPointer (ins > 1 ? 1 : 0), k);
+
+        int expected = p;
+        if (! captureWritePos.compare_exchange_strong (expected, p + k, std::memory_order_acq_rel))
+            return; // the capture was reset while this block was copied
+    }
+
+    if (k < n || p + k >= captureCapacity)
+    {
+        int expected = capturing;
+        captureState.compare_exchange_strong (expected, captured, std::memory_order_acq_rel);
+    }
+}
+
+double KSVVantoryAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool KSVVantoryAudioProcessor::acceptsMidi() const { return false; }
+bool KSVVantoryAudioProcessor::producesMidi() const { return false; }
+bool KSVVantoryAudioProcessor::isMidiEffect() const { return false; }
+
+juce::AudioProcessorEditor* KSVVantoryAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool KSVVantoryAudioProcessor::hasEditor() const { return true; }
+
+int KSVVantoryAudioProcessor::getNumPrograms() { return 1; }
+int KSVVantoryAudioProcessor::getCurrentProgram() { return 0; }
+void KSVVantoryAudioProcessor::setCurrentProgram (int) {}
+const juce::String KSVVantoryAudioProcessor::getProgramName (int) { return getName(); }
+void KSVVantoryAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void KSVVantoryAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto state = apvts.copyState();
+    if (! state.isValid())
+        return;
+
+    if (const auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void KSVVantoryAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml != nullptr && xml->hasTagName (apvts.state.getType()))
+        apvts.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+bool KSVVantoryAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+}
+
+void KSVVantoryAudioProcessor::parameterChanged (const juce::String&, float) {}
+
+CompressorSettings KSVVantoryAudioProcessor::getCurrentSettings() const
+{
+    CompressorSettings settings;
+    settings.threshold = rawThreshold->load();
+    settings.ratio = rawRatio->load();
+    settings.knee = rawKnee->load();
+    settings.attack = rawAttack->load();
+    settings.release = rawRelease->load();
+    settings.lookahead = rawLookahead->load();
+    settings.sidechain = rawSidechain->load();
+    settings.makeup = rawMakeup->load();
+    settings.detector = (int) rawDetector->load();
+    return settings;
+}
+
+void KSVVantoryAudioProcessor::startCapture()
+{
+    captureWritePos.store (0, std::memory_order_release);
+    captureState.store (armed, std::memory_order_release);
+}
+
+void KSVVantoryAudioProcessor::stopCapture()
+{
+    const int state = captureState.load (std::memory_order_acquire);
+
+    if (state == capturing && captureWritePos.load (std::memory_order_acquire) > 0)
+    {
+        captureState.store (captured, std::memory_order_release);
+        return;
+    }
+
+    if (state == captured)
+        return;
+
+    captureWritePos.store (0, std::memory_order_release);
+    captureState.store (idle, std::memory_order_release);
+}
+
+KSVVantoryAudioProcessor::CaptureState KSVVantoryAudioProcessor::getCaptureState() const
+{
+    return (CaptureState) captureState.load (std::memory_order_acquire);
+}
+
+int KSVVantoryAudioProcessor::getCapturedSamples() const { return captureWritePos.load (std::memory_order_acquire); }
+double KSVVantoryAudioProcessor::getCaptureSampleRate() const { return captureSampleRate.load (std::memory_order_acquire); }
+const juce::AudioBuffer<float>& KSVVantoryAudioProcessor::getCaptureBuffer() const { return captureBuffer; }
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new KSVVantoryAudioProcessor();
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "processor/CompressorSettings.h"
+#include "processor/ParameterLayout.h"
+
+#include <atomic>
+#include <shared_mutex>
+
+class KSVVantoryAudioProcessor : public juce::AudioProcessor,
+                                 public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    enum CaptureState : int
+    {
+        idle = 0,
+        armed = 1,
+        capturing = 2,
+        captured = 3
+    };
+
+    KSVVantoryAudioProcessor();
+    ~KSVVantoryAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    // The live parameter values as one record (one atomic load per field).
+    CompressorSettings getCurrentSettings() const;
+
+    // Capture controls, message thread.
+    void startCapture();
+    void stopCapture();
+
+    CaptureState getCaptureState() const;
+    int getCapturedSamples() const;
+    double getCaptureSampleRate() const;
+    const juce::AudioBuffer<float>& getCaptureBuffer() const;
+
+    // Readers of the capture buffer (simulation pass, SUGGEST) hold this shared
+    // while they read; prepareToPlay holds it exclusively while it resizes and
+    // clears the buffer. It is never taken on the audio thread. Before it waits,
+    // prepareToPlay returns the capture to idle, so a running pass, which checks
+    // the state before every column, lets go promptly.
+    std::shared_mutex& getCaptureLock() const { return captureLock; }
+
+    juce::AudioProcessorValueTreeState apvts;
+
+private:
+    void captureBlock (const juce::AudioBuffer<float>& buffer);
+    bool transportAllowsRecording();
+
+    std::atomic<float>* rawThreshold = nullptr;
+    std::atomic<float>* rawRatio = nullptr;
+    std::atomic<float>* rawKnee = nullptr;
+    std::atomic<float>* rawAttack = nullptr;
+    std::atomic<float>* rawRelease = nullptr;
+    std::atomic<float>* rawLookahead = nullptr;
+    std::atomic<float>* rawSidechain = nullptr;
+    std::atomic<float>* rawMakeup = nullptr;
+    std::atomic<float>* rawDetector = nullptr;
+
+    juce::AudioBuffer<float> captureBuffer;
+    int captureCapacity = 0;
+    std::atomic<double> captureSampleRate { 44100.0 }; // atomic: the editor polls it while a host may re-prepare
+    std::atomic<int> captureState { idle };
+    std::atomic<int> captureWritePos { 0 };
+    mutable std::shared_mutex captureLock;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KSVVantoryAudioProcessor)
+};

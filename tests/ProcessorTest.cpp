@@ -1,0 +1,121 @@
+#include "tests/ProcessorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using vtest::TestPlayHead;
+using State = KSVVantoryAudioProcessor::CaptureState;
+
+namespace
+{
+bool bitEqual (const float* a, const float* b, int n) { return std::memcmp (a, b, sizeof (float) * (size_t) n) == 0; }
+} // namespace
+
+TEST (Processor, DescribesItself)
+{
+    KSVVantoryAudioProcessor p;
+    EXPECT_EQ (p.getName(), "KSV Vantory");
+    EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
+    EXPECT_FALSE (p.acceptsMidi());
+    EXPECT_FALSE (p.producesMidi());
+    EXPECT_FALSE (p.isMidiEffect());
+    EXPECT_TRUE (p.hasEditor());
+    EXPECT_EQ (p.getLatencySamples(), 0);
+    EXPECT_EQ (p.getBypassParameter(), nullptr);
+    EXPECT_EQ (p.getTotalNumInputChannels(), 2);
+    EXPECT_EQ (p.getTotalNumOutputChannels(), 2);
+    EXPECT_EQ (p.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
+
+    EXPECT_EQ (p.getNumPrograms(), 1);
+    p.setCurrentProgram (3);
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+    EXPECT_EQ (p.getProgramName (5), "KSV Vantory");
+    p.changeProgramName (0, "other");
+    EXPECT_EQ (p.getProgramName (0), "KSV Vantory");
+}
+
+TEST (Processor, AcceptsMonoOrStereoOutputWhateverTheInput)
+{
+    using Set = juce::AudioChannelSet;
+    struct Row
+    {
+        Set in, out;
+        bool supported;
+    };
+    const Row rows[] = {
+        { Set::stereo(), Set::stereo(), true }, { Set::mono(), Set::stereo(), true },
+        { Set::stereo(), Set::mono(), true },   { Set::create5point1(), Set::mono(), true },
+        { Set::disabled(), Set::stereo(), true }, { Set::stereo(), Set::create5point1(), false },
+        { Set::stereo(), Set::disabled(), false },
+    };
+
+    KSVVantoryAudioProcessor p;
+    for (const auto& row : rows)
+        EXPECT_EQ (p.checkBusesLayoutSupported (vtest::layout (row.in, row.out)), row.supported)
+            << row.in.getDescription() << " -> " << row.out.getDescription();
+
+    juce::AudioProcessor::BusesLayout noOutputBus;
+    noOutputBus.inputBuses.add (Set::stereo());
+    EXPECT_FALSE (p.checkBusesLayoutSupported (noOutputBus));
+}
+
+TEST (Processor, PassesAudioThroughBitForBit)
+{
+    using Set = juce::AudioChannelSet;
+    std::mt19937 rng (7);
+
+    for (const auto& in : { Set::stereo(), Set::mono() })
+    {
+        KSVVantoryAudioProcessor p;
+        ASSERT_TRUE (p.setBusesLayout (vtest::layout (in, Set::stereo())));
+        p.prepareToPlay (44100.0, 512);
+        p.startCapture(); // capturing must not disturb the audio either
+
+        for (const int n : { 1, 17, 511, 512, 4097 })
+        {
+            juce::AudioBuffer<float> block (2, n);
+            vtest::fillRandom (block, rng);
+            juce::AudioBuffer<float> input (block);
+            juce::MidiBuffer midi;
+            p.processBlock (block, midi);
+
+            SCOPED_TRACE (in.getDescription() + " block " + juce::String (n));
+            EXPECT_TRUE (bitEqual (block.getReadPointer (0), input.getReadPointer (0), n));
+            if (in == Set::stereo())
+                EXPECT_TRUE (bitEqual (block.getReadPointer (1), input.getReadPointer (1), n));
+            else
+                EXPECT_EQ (block.findMinMax (1, 0, n), juce::Range<float>()); // no input there: silence
+        }
+        EXPECT_EQ (p.getCaptureState(), State::capturing);
+    }
+}
+
+TEST (Processor, ConstructsAndDestroysAtOnce)
+{
+    for (int i = 0; i < 3; ++i)
+        KSVVantoryAudioProcessor p;
+}
+
+TEST (Processor, RestoresItsOwnStateAndIgnoresForeignBlobs)
+{
+    KSVVantoryAudioProcessor a;
+    a.apvts.getParameter ("threshold")->setValueNotifyingHost (0.25f);
+    a.apvts.getParameter ("detector")->setValueNotifyingHost (1.0f);
+    juce::MemoryBlock blob;
+    a.getStateInformation (blob);
+
+    KSVVantoryAudioProcessor b;
+    b.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_FLOAT_EQ (b.getCurrentSettings().threshold, -45.0f);
+    EXPECT_EQ (b.getCurrentSettings().detector, 1);
+
+    juce::MemoryBlock foreign;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("KQPRESET"), foreign);
+    const char shortBlob[8] = { 'V', 'C', '2', '!', 1, 0, 0, 0 };
+    b.setStateInformation (foreign.getData(), (int) foreign.getSize());
+    b.setStateInformation (shortBlob, sizeof (shortBlob));
+    b.setStateInformation (nullptr, 0);
+    EXPECT_FLOAT_EQ (b.getCurrentSettings().threshold, -45.0f);
+}
