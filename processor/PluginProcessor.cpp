@@ -12,13 +12,15 @@ constexpr double maxCaptureSeconds = 60.0;
 KSVVantoryAudioProcessor::KSVVantoryAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "PARAMETERS", createParameterLayout())
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , apvts (*this, nullptr, "PARAMETERS", createParameterLayout())
+    , engine (*this)
+    , abSlots (apvts)
 {
     const auto* ids = parameterIDs();
 
-    std::atomic<float>** raw[numParameters] { &rawThreshold, &rawRatio,     &rawKnee,   &rawAttack,  &rawRelease,
-                                              &rawLookahead, &rawSidechain, &rawMakeup, &rawDetector };
+    std::atomic<float>** raw[numParameters]{ &rawThreshold, &rawRatio,     &rawKnee,   &rawAttack,  &rawRelease,
+                                             &rawLookahead, &rawSidechain, &rawMakeup, &rawDetector };
     for (int i = 0; i < numParameters; ++i)
         *raw[i] = apvts.getRawParameterValue (ids[i]);
 
@@ -28,6 +30,8 @@ KSVVantoryAudioProcessor::KSVVantoryAudioProcessor()
             parameter->setValueNotifyingHost (parameter->getDefaultValue());
         apvts.addParameterListener (ids[i], this);
     }
+
+    engine.start(); // last: the thread never sees a half-built processor
 }
 
 KSVVantoryAudioProcessor::~KSVVantoryAudioProcessor()
@@ -35,6 +39,8 @@ KSVVantoryAudioProcessor::~KSVVantoryAudioProcessor()
     const auto* ids = parameterIDs();
     for (int i = 0; i < numParameters; ++i)
         apvts.removeParameterListener (ids[i], this);
+
+    engine.stop();
 }
 
 const juce::String KSVVantoryAudioProcessor::getName() const { return "KSV Vantory"; }
@@ -62,6 +68,8 @@ void KSVVantoryAudioProcessor::prepareToPlay (double sampleRate, int)
         captureWritePos.store (0, std::memory_order_release);
         captureState.store (idle, std::memory_order_release);
     }
+
+    engine.invalidate();
 }
 
 void KSVVantoryAudioProcessor::releaseResources() {}
@@ -125,7 +133,8 @@ void KSVVantoryAudioProcessor::captureBlock (const juce::AudioBuffer<float>& buf
     if (k > 0)
     {
         juce::FloatVectorOperations::copy (captureBuffer.getWritePointer (0, p), buffer.getReadPointer (0), k);
-        juce::FloatVectorOperations::copy (captureBuffer.getWritePointer (1, p), buffer.getReadPointer (ins > 1 ? 1 : 0), k);
+        juce::FloatVectorOperations::copy (captureBuffer.getWritePointer (1, p),
+                                           buffer.getReadPointer (ins > 1 ? 1 : 0), k);
 
         int expected = p;
         if (! captureWritePos.compare_exchange_strong (expected, p + k, std::memory_order_acq_rel))
@@ -159,6 +168,7 @@ void KSVVantoryAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void KSVVantoryAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    abSlots.storeActiveSlot();
     const auto state = apvts.copyState();
     if (! state.isValid())
         return;
@@ -167,8 +177,27 @@ void KSVVantoryAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         copyXmlToBinary (*xml, destData);
 }
 
+namespace
+{
+// JUCE's XML reader runs past the end of its text on malformed UTF-8, so a
+// damaged blob is checked before it gets there.
+bool holdsValidText (const void* data, int sizeInBytes)
+{
+    constexpr int headerBytes = 8;
+    if (data == nullptr || sizeInBytes <= headerBytes)
+        return false;
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    const auto declaredLength = juce::ByteOrder::littleEndianInt (bytes + 4);
+    const auto length = (int) std::min<juce::uint32> (declaredLength, (juce::uint32) (sizeInBytes - headerBytes));
+    return juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (bytes + headerBytes), length);
+}
+} // namespace
+
 void KSVVantoryAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (! holdsValidText (data, sizeInBytes))
+        return;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml != nullptr && xml->hasTagName (apvts.state.getType()))
         apvts.replaceState (juce::ValueTree::fromXml (*xml));
@@ -180,7 +209,7 @@ bool KSVVantoryAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout
     return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
 }
 
-void KSVVantoryAudioProcessor::parameterChanged (const juce::String&, float) {}
+void KSVVantoryAudioProcessor::parameterChanged (const juce::String&, float) { engine.trigger(); }
 
 CompressorSettings KSVVantoryAudioProcessor::getCurrentSettings() const
 {
@@ -197,10 +226,59 @@ CompressorSettings KSVVantoryAudioProcessor::getCurrentSettings() const
     return settings;
 }
 
+namespace
+{
+const juce::Identifier detectorAutoProperty ("detectorAuto");
+}
+
+bool KSVVantoryAudioProcessor::getDetectorAuto() const { return apvts.state.getProperty (detectorAutoProperty, true); }
+
+void KSVVantoryAudioProcessor::setDetectorAuto (bool shouldChoose)
+{
+    apvts.state.setProperty (detectorAutoProperty, shouldChoose, nullptr);
+}
+
+Suggestion KSVVantoryAudioProcessor::suggest (int trackType, int goal)
+{
+    Suggestion result;
+    {
+        // Held while the capture is read: prepareToPlay may not resize it meanwhile.
+        const std::shared_lock<std::shared_mutex> captureReadLock (captureLock);
+        if (getCaptureState() != captured)
+            return result;
+
+        const int n = getCapturedSamples();
+        const double sampleRate = getCaptureSampleRate();
+        const auto analysis = vsim::analyseCapture (captureBuffer, n, sampleRate);
+        const int detectorChoice = getDetectorAuto() ? -1 : (int) rawDetector->load();
+        result = vsim::suggestSettings (captureBuffer, n, sampleRate, analysis, trackType, goal, detectorChoice);
+    }
+
+    if (! result.valid)
+        return result;
+
+    const auto& s = result.settings;
+    const float values[numParameters]{ s.threshold, s.ratio,     s.knee,   s.attack,          s.release,
+                                       s.lookahead, s.sidechain, s.makeup, (float) s.detector };
+    const auto* ids = parameterIDs();
+    for (int i = 0; i < numParameters; ++i)
+        if (auto* parameter = apvts.getParameter (ids[i]))
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (values[i]));
+
+    return result;
+}
+
 void KSVVantoryAudioProcessor::startCapture()
 {
-    captureWritePos.store (0, std::memory_order_release);
-    captureState.store (armed, std::memory_order_release);
+    // A pass may still be reading the finished capture that this one replaces:
+    // send it away and wait until it lets go before the audio thread may write.
+    captureState.store (idle, std::memory_order_release);
+    {
+        const std::unique_lock<std::shared_mutex> exclusive (captureLock);
+        captureWritePos.store (0, std::memory_order_release);
+        captureState.store (armed, std::memory_order_release);
+    }
+    engine.invalidate();
 }
 
 void KSVVantoryAudioProcessor::stopCapture()
@@ -210,6 +288,7 @@ void KSVVantoryAudioProcessor::stopCapture()
     if (state == capturing && captureWritePos.load (std::memory_order_acquire) > 0)
     {
         captureState.store (captured, std::memory_order_release);
+        engine.trigger();
         return;
     }
 
@@ -218,6 +297,7 @@ void KSVVantoryAudioProcessor::stopCapture()
 
     captureWritePos.store (0, std::memory_order_release);
     captureState.store (idle, std::memory_order_release);
+    engine.invalidate();
 }
 
 KSVVantoryAudioProcessor::CaptureState KSVVantoryAudioProcessor::getCaptureState() const
@@ -226,10 +306,10 @@ KSVVantoryAudioProcessor::CaptureState KSVVantoryAudioProcessor::getCaptureState
 }
 
 int KSVVantoryAudioProcessor::getCapturedSamples() const { return captureWritePos.load (std::memory_order_acquire); }
-double KSVVantoryAudioProcessor::getCaptureSampleRate() const { return captureSampleRate.load (std::memory_order_acquire); }
+double KSVVantoryAudioProcessor::getCaptureSampleRate() const
+{
+    return captureSampleRate.load (std::memory_order_acquire);
+}
 const juce::AudioBuffer<float>& KSVVantoryAudioProcessor::getCaptureBuffer() const { return captureBuffer; }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new KSVVantoryAudioProcessor();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new KSVVantoryAudioProcessor(); }

@@ -2,14 +2,16 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "processor/ABSlotStore.h"
+#include "processor/CaptureAnalysis.h"
 #include "processor/CompressorSettings.h"
 #include "processor/ParameterLayout.h"
+#include "processor/SimulationEngine.h"
 
 #include <atomic>
 #include <shared_mutex>
 
-class KSVVantoryAudioProcessor : public juce::AudioProcessor,
-                                 public juce::AudioProcessorValueTreeState::Listener
+class KSVVantoryAudioProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     enum CaptureState : int
@@ -48,6 +50,14 @@ public:
     // The live parameter values as one record (one atomic load per field).
     CompressorSettings getCurrentSettings() const;
 
+    // Proposes settings from the finished capture for a track type and a goal
+    // and applies them; message thread.
+    Suggestion suggest (int trackType, int goal);
+
+    // Whether SUGGEST may choose the detector (true until first set).
+    bool getDetectorAuto() const;
+    void setDetectorAuto (bool shouldChoose);
+
     // Capture controls, message thread.
     void startCapture();
     void stopCapture();
@@ -58,18 +68,22 @@ public:
     const juce::AudioBuffer<float>& getCaptureBuffer() const;
 
     // Readers of the capture buffer (simulation pass, SUGGEST) hold this shared
-    // while they read; prepareToPlay holds it exclusively while it resizes and
-    // clears the buffer. It is never taken on the audio thread. Before it waits,
-    // prepareToPlay returns the capture to idle, so a running pass, which checks
-    // the state before every column, lets go promptly.
+    // while they read. prepareToPlay holds it exclusively while it resizes and
+    // clears the buffer, and startCapture while it re-arms, so that the audio
+    // thread never writes samples that a pass is still reading. It is never taken
+    // on the audio thread. Before they wait, both return the capture to idle, so a
+    // running pass, which checks the state before every column, lets go promptly.
     std::shared_mutex& getCaptureLock() const { return captureLock; }
-
-    juce::AudioProcessorValueTreeState apvts;
 
 private:
     void captureBlock (const juce::AudioBuffer<float>& buffer);
     bool transportAllowsRecording();
 
+    // Data members in construction order; the editor reaches the public ones directly.
+public:
+    juce::AudioProcessorValueTreeState apvts;
+
+private:
     std::atomic<float>* rawThreshold = nullptr;
     std::atomic<float>* rawRatio = nullptr;
     std::atomic<float>* rawKnee = nullptr;
@@ -82,10 +96,15 @@ private:
 
     juce::AudioBuffer<float> captureBuffer;
     int captureCapacity = 0;
-    std::atomic<double> captureSampleRate { 44100.0 }; // atomic: the editor polls it while a host may re-prepare
-    std::atomic<int> captureState { idle };
-    std::atomic<int> captureWritePos { 0 };
+    std::atomic<double> captureSampleRate{ 44100.0 }; // atomic: the editor polls it while a host may re-prepare
+    std::atomic<int> captureState{ idle };
+    std::atomic<int> captureWritePos{ 0 };
     mutable std::shared_mutex captureLock;
 
+public:
+    vsim::SimulationEngine engine;
+    ABSlotStore abSlots;
+
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KSVVantoryAudioProcessor)
 };

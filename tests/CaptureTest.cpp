@@ -18,8 +18,8 @@ struct CaptureFixture : testing::Test
 {
     KSVVantoryAudioProcessor p;
     TestPlayHead head;
-    std::mt19937 rng { 3 };
-    juce::AudioBuffer<float> recorded { 2, 0 }; // everything fed while capturing, for comparison
+    std::mt19937 rng{ 3 };
+    juce::AudioBuffer<float> recorded{ 2, 0 }; // everything fed while capturing, for comparison
 
     void SetUp() override
     {
@@ -146,9 +146,9 @@ TEST_F (CaptureFixture, StopFinishesWithSamplesAndCancelsWithout)
         int position;
     };
     const Row rows[] = {
-        { false, 64, State::armed, State::idle, 0 },      // CANCEL while armed
+        { false, 64, State::armed, State::idle, 0 },         // CANCEL while armed
         { true, 64, State::capturing, State::captured, 64 }, // STOP with samples
-        { true, 0, State::capturing, State::idle, 0 },    // STOP before the first sample arrived
+        { true, 0, State::capturing, State::idle, 0 },       // STOP before the first sample arrived
     };
 
     for (const auto& row : rows)

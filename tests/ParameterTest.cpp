@@ -56,7 +56,8 @@ TEST (Parameters, HostSeesTheTableInOrder)
         EXPECT_EQ (param->range.skew, 1.0f);
         EXPECT_FALSE (param->range.symmetricSkew);
         EXPECT_EQ (param->get(), row.defaultValue);
-        EXPECT_EQ (param->convertFrom0to1 (static_cast<juce::RangedAudioParameter*> (param)->getDefaultValue()), row.defaultValue);
+        EXPECT_EQ (param->convertFrom0to1 (static_cast<juce::RangedAudioParameter*> (param)->getDefaultValue()),
+                   row.defaultValue);
         EXPECT_TRUE (param->isAutomatable());
     }
 
@@ -65,7 +66,7 @@ TEST (Parameters, HostSeesTheTableInOrder)
     EXPECT_EQ (detector->getParameterID(), "detector");
     EXPECT_EQ (detector->getVersionHint(), 1);
     EXPECT_EQ (detector->getName (100), "Detector");
-    EXPECT_EQ (detector->choices, (juce::StringArray { "Peak", "RMS" }));
+    EXPECT_EQ (detector->choices, (juce::StringArray{ "Peak", "RMS" }));
     EXPECT_EQ (detector->getIndex(), 0);
     EXPECT_EQ (detector->getLabel(), "");
 }
@@ -86,14 +87,19 @@ TEST (Parameters, LogRangeMapsEndsAndGeometricMean)
         float lo, hi, value, normalised;
     };
     const Point points[] = {
-        { 0.1f, 200.0f, 0.1f, 0.0f },   { 0.1f, 200.0f, 200.0f, 1.0f },     { 5.0f, 2000.0f, 100.0f, 0.5f },
-        { 20.0f, 500.0f, 500.0f, 1.0f }, { 20.0f, 500.0f, 100.0f, 0.5f },     { 20.0f, 500.0f, 20.0f, 0.0f },
+        { 0.1f, 200.0f, 0.1f, 0.0f },
+        { 0.1f, 200.0f, 200.0f, 1.0f },
+        { 5.0f, 2000.0f, 100.0f, 0.5f },
+        { 20.0f, 500.0f, 500.0f, 1.0f },
+        { 20.0f, 500.0f, 100.0f, 0.5f },
+        { 20.0f, 500.0f, 20.0f, 0.0f },
         { 0.1f, 200.0f, std::sqrt (0.1f * 200.0f), 0.5f },
     };
     for (const auto& pt : points)
     {
         const auto range = vsim::makeLogRange (pt.lo, pt.hi);
-        EXPECT_NEAR (range.convertTo0to1 (pt.value), pt.normalised, 1e-6f) << pt.lo << ".." << pt.hi << " @ " << pt.value;
+        EXPECT_NEAR (range.convertTo0to1 (pt.value), pt.normalised, 1e-6f)
+            << pt.lo << ".." << pt.hi << " @ " << pt.value;
         EXPECT_NEAR (range.convertFrom0to1 (pt.normalised), pt.value, pt.value * 1e-6f);
         EXPECT_EQ (range.interval, 0.0f);
     }

@@ -45,9 +45,9 @@ TEST (Processor, AcceptsMonoOrStereoOutputWhateverTheInput)
         bool supported;
     };
     const Row rows[] = {
-        { Set::stereo(), Set::stereo(), true }, { Set::mono(), Set::stereo(), true },
-        { Set::stereo(), Set::mono(), true },   { Set::create5point1(), Set::mono(), true },
-        { Set::disabled(), Set::stereo(), true }, { Set::stereo(), Set::create5point1(), false },
+        { Set::stereo(), Set::stereo(), true },    { Set::mono(), Set::stereo(), true },
+        { Set::stereo(), Set::mono(), true },      { Set::create5point1(), Set::mono(), true },
+        { Set::disabled(), Set::stereo(), true },  { Set::stereo(), Set::create5point1(), false },
         { Set::stereo(), Set::disabled(), false },
     };
 

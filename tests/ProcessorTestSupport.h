@@ -10,7 +10,12 @@ namespace vtest
 // A play head of our own: reports a playing or stopped transport, or no position.
 struct TestPlayHead final : juce::AudioPlayHead
 {
-    enum class Mode { playing, stopped, noPosition };
+    enum class Mode
+    {
+        playing,
+        stopped,
+        noPosition
+    };
 
     Mode mode = Mode::stopped;
     std::function<void()> onQuery; // runs inside getPosition, to model a race

@@ -1,3 +1,5 @@
+#include "tests/TestHome.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -10,7 +12,12 @@ static int ignoreXErrors (Display*, XErrorEvent*) { return 0; }
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
-    juce::ScopedJuceInitialiser_GUI juce;
-    XSetErrorHandler (ignoreXErrors);
-    return RUN_ALL_TESTS();
+    const vtest::TemporaryHome home;
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        XSetErrorHandler (ignoreXErrors);
+        result = RUN_ALL_TESTS();
+    }
+    return result;
 }

@@ -17,9 +17,9 @@ struct ExpectedParameter
 };
 
 const ExpectedParameter expectedParameters[] = {
-    { "Threshold", "dB", 1.0f }, { "Ratio", ":1", 0.0f },     { "Knee", "dB", 0.0f },
-    { "Attack", "ms", 0.0f },    { "Release", "ms", 0.0f },   { "Lookahead", "ms", 0.0f },
-    { "Sidechain HPF", "Hz", 0.0f }, { "Makeup", "dB", 0.0f }, { "Detector", "", 0.0f },
+    { "Threshold", "dB", 1.0f },     { "Ratio", ":1", 0.0f },   { "Knee", "dB", 0.0f },
+    { "Attack", "ms", 0.0f },        { "Release", "ms", 0.0f }, { "Lookahead", "ms", 0.0f },
+    { "Sidechain HPF", "Hz", 0.0f }, { "Makeup", "dB", 0.0f },  { "Detector", "", 0.0f },
 };
 
 struct Vst3Host : testing::Test
@@ -140,7 +140,8 @@ TEST_F (Vst3Host, PassesAudioThroughWhileParametersAreAutomated)
         juce::MidiBuffer midi;
         instance->processBlock (buffer, midi);
         for (int ch = 0; ch < 2; ++ch)
-            ASSERT_EQ (std::memcmp (buffer.getReadPointer (ch), input.getReadPointer (ch), sizeof (float) * (size_t) n), 0)
+            ASSERT_EQ (std::memcmp (buffer.getReadPointer (ch), input.getReadPointer (ch), sizeof (float) * (size_t) n),
+                       0)
                 << "block " << block << " channel " << ch;
     }
     instance->releaseResources();

@@ -1,0 +1,151 @@
+// Cost of the compressor model over a 60 s stereo 48 kHz capture.
+// The "per_sample" counter is the time per model step (every step counts,
+// warm-up included), printed in seconds: "7.5n" means 7.5 ns per sample.
+
+#include "bench/BenchCapture.h"
+#include "processor/CompressorModel.h"
+#include "processor/SimulationKernel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+const vsim::bench::BenchCapture& capture()
+{
+    static const vsim::bench::BenchCapture c = vsim::bench::makeBenchCapture();
+    return c;
+}
+
+CompressorSettings busySettings (int detector)
+{
+    CompressorSettings s;
+    s.threshold = -24.0f;
+    s.ratio = 4.0f;
+    s.knee = 6.0f;
+    s.attack = 5.0f;
+    s.release = 80.0f;
+    s.lookahead = 2.0f;
+    s.sidechain = 100.0f;
+    s.makeup = 3.0f;
+    s.detector = detector;
+    return s;
+}
+
+struct Traces
+{
+    explicit Traces (int columns)
+        : storage (6 * static_cast<std::size_t> (columns))
+    {
+        float* p = storage.data();
+        traces = { p, p + columns, p + 2 * columns, p + 3 * columns, p + 4 * columns, p + 5 * columns };
+    }
+    std::vector<float> storage;
+    vsim::ColumnTraces traces;
+};
+
+void setPerSample (benchmark::State& state, int samplesPerPass)
+{
+    state.counters["per_sample"] = benchmark::Counter (samplesPerPass, benchmark::Counter::kIsIterationInvariantRate |
+                                                                           benchmark::Counter::kInvert);
+}
+
+void runPass (benchmark::State& state, const CompressorSettings& settings, int viewStart, int viewLength)
+{
+    const auto& c = capture();
+    const int n = c.numSamples();
+    const int columns = 900;
+    Traces out (columns);
+    const int lookahead = vsim::lookaheadSamples (settings.lookahead, c.sampleRate, n);
+    for (auto _ : state)
+    {
+        vsim::CompressorState model;
+        vsim::prepareCompressor (model, settings, c.sampleRate);
+        float peak = 0.0f;
+        const bool done = vsim::simulatePass (model, c.left.data(), c.right.data(), n, viewStart, viewLength, columns,
+                                              lookahead, out.traces, peak, nullptr, nullptr);
+        benchmark::DoNotOptimize (done);
+        benchmark::DoNotOptimize (peak);
+        benchmark::ClobberMemory();
+    }
+    setPerSample (state, viewStart + viewLength);
+}
+
+// (a) whole capture, peak detector, sidechain filter and lookahead on.
+void BM_PassPeak (benchmark::State& state) { runPass (state, busySettings (0), 0, capture().numSamples()); }
+BENCHMARK (BM_PassPeak)->Unit (benchmark::kMillisecond);
+
+// (b) the same with the RMS detector.
+void BM_PassRms (benchmark::State& state) { runPass (state, busySettings (1), 0, capture().numSamples()); }
+BENCHMARK (BM_PassRms)->Unit (benchmark::kMillisecond);
+
+// (c) view on the last second: 59 s of warm-up, then the columns.
+void BM_PassZoomedEnd (benchmark::State& state)
+{
+    const int n = capture().numSamples();
+    const int length = static_cast<int> (capture().sampleRate);
+    runPass (state, busySettings (0), n - length, length);
+}
+BENCHMARK (BM_PassZoomedEnd)->Unit (benchmark::kMillisecond);
+
+// (d) one SUGGEST measurement over the whole capture.
+void BM_MeasureMaxReduction (benchmark::State& state)
+{
+    const auto& c = capture();
+    const CompressorSettings settings = busySettings (0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize (
+            vsim::measureMaxReduction (c.left.data(), c.right.data(), c.numSamples(), c.sampleRate, settings));
+    setPerSample (state, c.numSamples());
+}
+BENCHMARK (BM_MeasureMaxReduction)->Unit (benchmark::kMillisecond);
+
+// Baseline for (a): the plain per-sample loop with step() and outputGain().
+void BM_PassPeakSampleBySample (benchmark::State& state)
+{
+    const auto& c = capture();
+    const int n = c.numSamples();
+    const int columns = 900;
+    const CompressorSettings settings = busySettings (0);
+    const int lookahead = vsim::lookaheadSamples (settings.lookahead, c.sampleRate, n);
+    Traces out (columns);
+    for (auto _ : state)
+    {
+        vsim::CompressorState model;
+        vsim::prepareCompressor (model, settings, c.sampleRate);
+        for (int j = 0; j < columns; ++j)
+        {
+            const int p0 = static_cast<int> (static_cast<long long> (n) * j / columns);
+            const int p1 = static_cast<int> (static_cast<long long> (n) * (j + 1) / columns);
+            float inMin = 0.0f, inMax = 0.0f, outMin = 0.0f, outMax = 0.0f, grMin = 0.0f, grMax = -1000.0f;
+            for (int p = p0; p < p1; ++p)
+            {
+                const float a = c.left[p];
+                const float b = c.right[p];
+                inMin = std::min (inMin, std::min (a, b));
+                inMax = std::max (inMax, std::max (a, b));
+                const int d = std::min (p + lookahead, n - 1);
+                const float e = model.step (c.left[d], c.right[d]);
+                const float g = model.outputGain();
+                outMin = std::min (outMin, std::min (a * g, b * g));
+                outMax = std::max (outMax, std::max (a * g, b * g));
+                grMin = std::min (grMin, e);
+                grMax = std::max (grMax, e);
+            }
+            out.traces.inMin[j] = inMin;
+            out.traces.inMax[j] = inMax;
+            out.traces.outMin[j] = outMin;
+            out.traces.outMax[j] = outMax;
+            out.traces.grMin[j] = grMin;
+            out.traces.grMax[j] = std::min (grMax, 0.0f);
+        }
+        benchmark::ClobberMemory();
+    }
+    setPerSample (state, n);
+}
+BENCHMARK (BM_PassPeakSampleBySample)->Unit (benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();

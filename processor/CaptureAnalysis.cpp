@@ -1,0 +1,164 @@
+#include "processor/CaptureAnalysis.h"
+
+#include "processor/DetectorLevels.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vsim
+{
+namespace
+{
+struct TrackType
+{
+    float attack, knee, release, sidechain, lookahead;
+    int detector;
+};
+
+// "Vocal", "Drums", "Bass", "Guitar / Keys", "Room / Overheads", "Full Mix", then the fallback.
+constexpr TrackType trackTypes[] = {
+    { 8.0f, 6.0f, 120.0f, 20.0f, 0.0f, 0 },   { 3.0f, 2.0f, 90.0f, 60.0f, 1.0f, 0 },
+    { 20.0f, 4.0f, 180.0f, 20.0f, 0.0f, 0 },  { 10.0f, 6.0f, 140.0f, 20.0f, 0.0f, 0 },
+    { 20.0f, 8.0f, 300.0f, 100.0f, 0.0f, 1 }, { 25.0f, 8.0f, 250.0f, 80.0f, 2.0f, 1 },
+    { 10.0f, 6.0f, 150.0f, 20.0f, 0.0f, 0 },
+};
+
+struct Goal
+{
+    float ratio, targetReduction, attackFactor, releaseFactor;
+};
+
+// "Glue", "Control", then "Balance", which also stands for any other index.
+constexpr Goal goals[] = {
+    { 2.0f, 4.0f, 1.5f, 1.6f },
+    { 4.5f, 10.0f, 0.6f, 0.8f },
+    { 3.0f, 7.0f, 1.0f, 1.0f },
+};
+
+constexpr float silentPeak = 1e-7f;
+constexpr float quietestWindowDb = -70.0f;
+constexpr float nothingDb = -100.0f;
+constexpr int bisectionSteps = 9;
+constexpr int stepsPerSweep = 3;
+constexpr int nodesPerSweep = 7; // a decision tree three steps deep
+
+float toDb (float level) { return level > silentPeak ? 20.0f * std::log10 (level) : nothingDb; }
+
+const float* rightChannel (const juce::AudioBuffer<float>& capture)
+{
+    return capture.getReadPointer (capture.getNumChannels() > 1 ? 1 : 0);
+}
+} // namespace
+
+CaptureAnalysis analyseCapture (const juce::AudioBuffer<float>& capture, int numSamples, double sampleRate)
+{
+    CaptureAnalysis result;
+    if (numSamples <= 0 || capture.getNumChannels() <= 0 || sampleRate <= 0.0)
+        return result;
+
+    numSamples = std::min (numSamples, capture.getNumSamples());
+    const float* left = capture.getReadPointer (0);
+    const float* right = rightChannel (capture);
+    const int window = std::max (1, (int) std::round (sampleRate * 0.01));
+
+    float loudest = 0.0f;
+    for (int start = 0; start < numSamples; start += window)
+    {
+        const int end = std::min (numSamples, start + window);
+        float peak = 0.0f;
+        for (int i = start; i < end; ++i)
+            peak = std::max (peak, std::max (std::fabs (left[i]), std::fabs (right[i])));
+
+        if (peak > silentPeak && 20.0f * std::log10 (peak) >= quietestWindowDb)
+            ++result.windowCount;
+        loudest = std::max (loudest, peak);
+    }
+
+    if (result.windowCount > 0)
+    {
+        result.valid = true;
+        result.peakDb = toDb (loudest);
+    }
+    return result;
+}
+
+Suggestion suggestSettings (const juce::AudioBuffer<float>& capture, int numSamples, double sampleRate,
+                            const CaptureAnalysis& analysis, int trackType, int goal, int detectorChoice)
+{
+    Suggestion result;
+    numSamples = std::min (numSamples, capture.getNumSamples());
+    if (! analysis.valid || numSamples <= 0 || capture.getNumChannels() <= 0)
+        return result;
+
+    const auto& type = trackTypes[trackType >= 0 && trackType < 6 ? trackType : 6];
+    const auto& aim = goals[goal >= 0 && goal < 2 ? goal : 2];
+
+    CompressorSettings settings;
+    settings.ratio = aim.ratio;
+    settings.knee = type.knee;
+    settings.sidechain = type.sidechain;
+    settings.lookahead = type.lookahead;
+    settings.attack = juce::jlimit (0.1f, 200.0f, aim.attackFactor * type.attack);
+    settings.release = juce::jlimit (5.0f, 2000.0f, aim.releaseFactor * type.release);
+    settings.makeup = 0.0f;
+    settings.detector = detectorChoice >= 0 ? detectorChoice : type.detector;
+
+    const float* left = capture.getReadPointer (0);
+    const float* right = rightChannel (capture);
+
+    // The threshold is all that changes between the measurements.
+    DetectorLevels levels;
+    levels.compute (left, right, numSamples, sampleRate, settings);
+
+    // Bisection over the threshold: a measurement that reduces more than the target
+    // raises it (lo = mid); less, equal or not a number lowers it (hi = mid). The
+    // thresholds that the next three steps can try are measured in one sweep, and
+    // the steps then take their decisions from those measurements in order.
+    CompressorState prepared;
+    prepareCompressor (prepared, settings, sampleRate); // nothing here depends on the threshold
+
+    float hi = 0.0f;
+    float lo = -60.0f;
+    for (int step = 0; step < bisectionSteps; step += stepsPerSweep)
+    {
+        // Node i of the decision tree has children 2i+1 (threshold lowered) and 2i+2 (raised).
+        float nodeLo[DetectorLevels::sweepWidth]{}, nodeHi[DetectorLevels::sweepWidth]{};
+        float thresholds[DetectorLevels::sweepWidth]{};
+        nodeLo[0] = lo;
+        nodeHi[0] = hi;
+        for (int i = 0; i < nodesPerSweep; ++i)
+        {
+            const float mid = (nodeHi[i] + nodeLo[i]) * 0.5f;
+            thresholds[i] = mid;
+            if (2 * i + 2 < nodesPerSweep)
+            {
+                nodeLo[2 * i + 1] = nodeLo[i], nodeHi[2 * i + 1] = mid;
+                nodeLo[2 * i + 2] = mid, nodeHi[2 * i + 2] = nodeHi[i];
+            }
+        }
+        thresholds[nodesPerSweep] = thresholds[0]; // the spare lane
+
+        float deepest[DetectorLevels::sweepWidth];
+        levels.deepestEnvelopes (prepared, thresholds, deepest);
+
+        for (int i = 0, depth = 0; depth < stepsPerSweep && step + depth < bisectionSteps; ++depth)
+        {
+            const bool raise = -deepest[i] > aim.targetReduction;
+            (raise ? lo : hi) = thresholds[i];
+            i = 2 * i + (raise ? 2 : 1);
+        }
+    }
+    settings.threshold = juce::jlimit (-60.0f, 0.0f, (hi + lo) * 0.5f);
+
+    CompressorState state;
+    prepareCompressor (state, settings, sampleRate);
+    float outPeak = 0.0f;
+    result.deepestGainDb = levels.runWithOutput (state, left, right, outPeak);
+
+    settings.makeup = juce::jlimit (0.0f, 24.0f, analysis.peakDb - toDb (outPeak));
+    result.settings = settings;
+    result.detectorKept = detectorChoice >= 0;
+    result.valid = true;
+    return result;
+}
+} // namespace vsim

@@ -1,0 +1,144 @@
+#include "processor/DetectorLevels.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <emmintrin.h>
+
+namespace vsim
+{
+namespace
+{
+template <bool highPass, bool rms>
+void detectorLevels (CompressorState& state, const float* left, const float* right, int n, int lookahead,
+                     float* levelsDb)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const int d = std::min (i + lookahead, n - 1);
+        float l = left[d];
+        float r = right[d];
+        if constexpr (highPass)
+        {
+            l = detail::filterSample (state.highPass[0], l);
+            r = detail::filterSample (state.highPass[1], r);
+        }
+        float level = detail::peakLevel (l, r);
+        if constexpr (rms)
+            level = detail::rmsLevel (state.meanSquare, state.rmsCoef, level);
+        levelsDb[i] = detail::levelToDb (level + detail::silenceOffset);
+    }
+}
+} // namespace
+
+void DetectorLevels::compute (const float* left, const float* right, int numSamples, double sampleRate,
+                              const CompressorSettings& settings)
+{
+    CompressorState state;
+    prepareCompressor (state, settings, sampleRate);
+    const int lookahead = lookaheadSamples (settings.lookahead, sampleRate, numSamples);
+    levelsDb.resize ((size_t) numSamples);
+
+    auto* out = levelsDb.data();
+    if (state.highPassOn)
+        state.rmsMode ? detectorLevels<true, true> (state, left, right, numSamples, lookahead, out)
+                      : detectorLevels<true, false> (state, left, right, numSamples, lookahead, out);
+    else
+        state.rmsMode ? detectorLevels<false, true> (state, left, right, numSamples, lookahead, out)
+                      : detectorLevels<false, false> (state, left, right, numSamples, lookahead, out);
+}
+
+namespace
+{
+// a where mask is set, else b; exact, as every SSE operation below is the IEEE
+// operation that the scalar model performs.
+inline __m128 select (__m128 mask, __m128 a, __m128 b)
+{
+    return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b));
+}
+
+struct Lanes
+{
+    __m128 slope, knee, half, minusHalf, twoKnee, attack, release, zero;
+
+    // detail::gainCurve, four thresholds at a time.
+    template <bool softKnee> __m128 gain (__m128 x) const
+    {
+        const __m128 above = _mm_mul_ps (slope, x);
+        if constexpr (! softKnee)
+            return select (_mm_cmpgt_ps (x, zero), above, zero);
+        const __m128 d = _mm_add_ps (x, half);
+        const __m128 inside = _mm_div_ps (_mm_mul_ps (slope, _mm_mul_ps (d, d)), twoKnee);
+        const __m128 upper = select (_mm_cmpge_ps (x, half), above, inside);
+        return select (_mm_cmple_ps (x, minusHalf), zero, upper);
+    }
+
+    // detail::smoothEnvelope.
+    __m128 smooth (__m128 envelope, __m128 target) const
+    {
+        const __m128 coef = select (_mm_cmplt_ps (target, envelope), attack, release);
+        return _mm_add_ps (_mm_mul_ps (_mm_sub_ps (envelope, target), coef), target);
+    }
+};
+
+// std::min (deepest, envelope) as the scalar loop takes it.
+inline __m128 lower (__m128 deepest, __m128 envelope)
+{
+    return select (_mm_cmplt_ps (envelope, deepest), envelope, deepest);
+}
+
+template <bool softKnee>
+void sweep (const std::vector<float>& levelsDb, const Lanes& k, __m128 thresholdsA, __m128 thresholdsB, float* deepest)
+{
+    __m128 envA = k.zero, envB = k.zero, deepA = k.zero, deepB = k.zero;
+    for (const float levelDb : levelsDb)
+    {
+        const __m128 level = _mm_set1_ps (levelDb);
+        envA = k.smooth (envA, k.template gain<softKnee> (_mm_sub_ps (level, thresholdsA)));
+        envB = k.smooth (envB, k.template gain<softKnee> (_mm_sub_ps (level, thresholdsB)));
+        deepA = lower (deepA, envA);
+        deepB = lower (deepB, envB);
+    }
+    _mm_storeu_ps (deepest, deepA);
+    _mm_storeu_ps (deepest + 4, deepB);
+}
+} // namespace
+
+void DetectorLevels::deepestEnvelopes (const CompressorState& state, const float (&thresholds)[sweepWidth],
+                                       float (&deepest)[sweepWidth]) const
+{
+    const float half = state.knee / 2.0f;
+    const Lanes k{ _mm_set1_ps (state.slope),
+                   _mm_set1_ps (state.knee),
+                   _mm_set1_ps (half),
+                   _mm_set1_ps (-half),
+                   _mm_set1_ps (2.0f * state.knee),
+                   _mm_set1_ps (state.attackCoef),
+                   _mm_set1_ps (state.releaseCoef),
+                   _mm_setzero_ps() };
+    const __m128 a = _mm_loadu_ps (thresholds);
+    const __m128 b = _mm_loadu_ps (thresholds + 4);
+    if (state.knee <= 0.0f)
+        sweep<false> (levelsDb, k, a, b, deepest);
+    else
+        sweep<true> (levelsDb, k, a, b, deepest);
+}
+
+float DetectorLevels::runWithOutput (CompressorState& state, const float* left, const float* right,
+                                     float& outPeak) const
+{
+    float deepest = 0.0f;
+    float peak = 0.0f;
+    const int n = (int) levelsDb.size();
+    for (int i = 0; i < n; ++i)
+    {
+        state.envelope = detail::smoothEnvelope (state.envelope, state.computeGain (levelsDb[(size_t) i]),
+                                                 state.attackCoef, state.releaseCoef);
+        deepest = std::min (deepest, state.envelope);
+        const float g = state.outputGain();
+        peak = std::max ({ peak, std::fabs (g * left[i]), std::fabs (g * right[i]) });
+    }
+    outPeak = peak;
+    return deepest;
+}
+} // namespace vsim

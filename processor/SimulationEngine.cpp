@@ -1,0 +1,180 @@
+#include "processor/SimulationEngine.h"
+
+#include "processor/CompressorModel.h"
+#include "processor/PluginProcessor.h"
+#include "processor/SimulationKernel.h"
+
+#include <algorithm>
+#include <mutex>
+#include <shared_mutex>
+
+void SimulationResult::resize (int newColumns)
+{
+    columns = newColumns;
+    for (auto* trace : { &inMin, &inMax, &outMin, &outMax, &grMin, &grMax })
+        trace->assign ((size_t) newColumns, 0.0f);
+}
+
+namespace vsim
+{
+namespace
+{
+constexpr int waitForWakeMs = 200;
+constexpr int debounceGapMs = 4;
+constexpr juce::uint32 debounceLimitMs = 10;
+constexpr int stopTimeoutMs = 2000;
+constexpr int minViewLength = 64;
+} // namespace
+
+SimulationEngine::SimulationEngine (KSVVantoryAudioProcessor& owner)
+    : juce::Thread ("KSV Vantory Sim")
+    , processor (owner)
+{
+}
+
+SimulationEngine::~SimulationEngine() { stop(); }
+
+void SimulationEngine::start()
+{
+    if (! isThreadRunning())
+        startThread (juce::Thread::Priority::low);
+}
+
+void SimulationEngine::stop()
+{
+    signalThreadShouldExit();
+    wakeEvent.signal();
+    stopThread (stopTimeoutMs);
+}
+
+void SimulationEngine::trigger() { wakeEvent.signal(); }
+
+void SimulationEngine::setColumns (int count)
+{
+    const int clamped = juce::jlimit (minColumns, maxColumns, count);
+    if (columns.exchange (clamped) != clamped)
+        trigger();
+}
+
+void SimulationEngine::setView (int start, int length)
+{
+    const int s = std::max (start, 0);
+    const int l = std::max (length, 0);
+    const bool startChanged = viewStart.exchange (s) != s;
+    const bool lengthChanged = viewLength.exchange (l) != l;
+    if (startChanged || lengthChanged)
+        trigger();
+}
+
+bool SimulationEngine::getLatestResult (SimulationResult& out) const
+{
+    const juce::ScopedLock lock (resultLock);
+    if (! published.ready)
+        return false;
+    out = published;
+    return true;
+}
+
+void SimulationEngine::invalidate()
+{
+    {
+        const juce::ScopedLock lock (resultLock);
+        published.ready = false;
+    }
+    generation.fetch_add (1, std::memory_order_acq_rel);
+}
+
+int SimulationEngine::getGeneration() const { return generation.load (std::memory_order_acquire); }
+
+void SimulationEngine::run()
+{
+    while (! threadShouldExit())
+    {
+        if (! wakeEvent.wait (waitForWakeMs))
+            continue;
+
+        // Absorb a burst of wakes (a knob drag, a preset load) into one pass.
+        const auto firstWake = juce::Time::getMillisecondCounter();
+        while (! threadShouldExit() && juce::Time::getMillisecondCounter() - firstWake < debounceLimitMs)
+            if (! wakeEvent.wait (debounceGapMs))
+                break;
+
+        if (threadShouldExit())
+            return;
+
+        runPass();
+    }
+}
+
+bool SimulationEngine::shouldAbandonPass() const
+{
+    return threadShouldExit() || processor.getCaptureState() != KSVVantoryAudioProcessor::captured;
+}
+
+void SimulationEngine::runPass()
+{
+    // Held for the whole pass: prepareToPlay may not resize the capture under us.
+    const std::shared_lock<std::shared_mutex> captureReadLock (processor.getCaptureLock());
+
+    if (processor.getCaptureState() != KSVVantoryAudioProcessor::captured)
+        return;
+
+    const auto& capture = processor.getCaptureBuffer();
+    const int n = std::min (processor.getCapturedSamples(), capture.getNumSamples());
+    const int channels = capture.getNumChannels();
+    const double sampleRate = processor.getCaptureSampleRate();
+    if (n <= 0 || channels <= 0)
+        return;
+
+    const int requestedStart = viewStart.load (std::memory_order_relaxed);
+    const int requestedLength = viewLength.load (std::memory_order_relaxed);
+    const int maxStart = n > minViewLength ? n - minViewLength : 0;
+
+    int start = 0;
+    int length = n;
+    if (requestedLength > 0)
+    {
+        start = requestedStart < 0 ? 0 : std::min (requestedStart, maxStart);
+        length = requestedLength;
+    }
+
+    const int span = length >= std::min (n, minViewLength) ? std::min (length, n - start) : std::min (n, minViewLength);
+    const int numColumns = std::min (columns.load (std::memory_order_relaxed), span);
+    if (numColumns < 1)
+        return;
+
+    const auto settings = processor.getCurrentSettings();
+    CompressorState state;
+    prepareCompressor (state, settings, sampleRate);
+
+    if (working.columns != numColumns)
+        working.resize (numColumns);
+    working.numSamples = n;
+    working.viewStart = start;
+    working.viewLength = span;
+    working.sampleRate = sampleRate;
+    working.settings = settings;
+
+    const float* left = capture.getReadPointer (0);
+    const float* right = capture.getReadPointer (channels > 1 ? 1 : 0);
+    const int lookahead = lookaheadSamples (settings.lookahead, sampleRate, n);
+
+    const ColumnTraces traces{ working.inMin.data(),  working.inMax.data(), working.outMin.data(),
+                               working.outMax.data(), working.grMin.data(), working.grMax.data() };
+    float peak = 0.0f;
+    const auto abandon = [] (void* engine)
+    { return static_cast<const SimulationEngine*> (engine)->shouldAbandonPass(); };
+
+    if (! simulatePass (state, left, right, n, start, span, numColumns, lookahead, traces, peak, abandon, this))
+        return;
+
+    working.peakReductionDb = peak;
+    working.ready = true;
+
+    {
+        const juce::ScopedLock lock (resultLock);
+        published = working;
+    }
+    generation.fetch_add (1, std::memory_order_acq_rel);
+}
+} // namespace vsim

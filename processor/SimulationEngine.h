@@ -1,0 +1,79 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include "processor/CompressorSettings.h"
+
+#include <atomic>
+#include <vector>
+
+class KSVVantoryAudioProcessor;
+
+// One published picture of a simulation pass: per display column the range of
+// the input, of the simulated output and of the smoothed gain in dB.
+struct SimulationResult
+{
+    bool ready = false;
+    int columns = 0;
+    int numSamples = 0;
+    int viewStart = 0;
+    int viewLength = 0;
+    double sampleRate = 44100.0;
+    CompressorSettings settings;
+    std::vector<float> inMin, inMax;
+    std::vector<float> outMin, outMax;
+    std::vector<float> grMin, grMax;
+    float peakReductionDb = 0.0f;
+
+    // Sets every trace to `newColumns` zeros; the vectors keep their capacity.
+    void resize (int newColumns);
+};
+
+namespace vsim
+{
+// The effect's background thread: whenever it is woken, it simulates the
+// compressor over the finished capture with the current parameters and
+// publishes the requested view reduced to columns.
+class SimulationEngine : public juce::Thread
+{
+public:
+    static constexpr int minColumns = 64;
+    static constexpr int maxColumns = 4096;
+
+    explicit SimulationEngine (KSVVantoryAudioProcessor& owner);
+    ~SimulationEngine() override;
+
+    void start();
+    void stop();
+
+    // Wakes the thread; safe from any thread, the audio thread included.
+    void trigger();
+
+    void setColumns (int count);
+    // (0, 0) asks for the whole capture.
+    void setView (int start, int length);
+
+    // Copies the published result into `out`; false, with `out` untouched, when none is ready.
+    bool getLatestResult (SimulationResult& out) const;
+    void invalidate();
+    int getGeneration() const;
+
+    void run() override;
+
+private:
+    void runPass();
+    bool shouldAbandonPass() const;
+
+    KSVVantoryAudioProcessor& processor;
+    juce::WaitableEvent wakeEvent; // automatic reset
+    std::atomic<int> columns{ 900 };
+    std::atomic<int> viewStart{ 0 };
+    std::atomic<int> viewLength{ 0 };
+    std::atomic<int> generation{ 0 };
+    juce::CriticalSection resultLock;
+    SimulationResult published;
+    SimulationResult working; // the engine thread's own
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SimulationEngine)
+};
+} // namespace vsim

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "processor/CompressorModel.h"
+
+// Block kernels that run the compressor model over a capture. They produce
+// bit for bit what stepping CompressorState sample by sample produces, only
+// faster: detector levels and gain targets of a short block are computed ahead
+// of the serial envelope recursion, so that the independent log10f/expf calls
+// overlap, and settings branches are hoisted out of the sample loop.
+namespace vsim
+{
+
+// Destinations of the per-column traces, each with room for `columns` floats.
+struct ColumnTraces
+{
+    float* inMin = nullptr;
+    float* inMax = nullptr;
+    float* outMin = nullptr;
+    float* outMax = nullptr;
+    float* grMin = nullptr;
+    float* grMax = nullptr;
+};
+
+// Asked before every column and before every block of warm-up samples;
+// returning true abandons the pass.
+using StopPredicate = bool (*) (void* context);
+
+// One simulation pass over a prepared state: warm-up over samples 0 ... viewStart-1,
+// then `columns` columns over the view. Column j covers
+// [viewStart + viewLength*j/columns, viewStart + viewLength*(j+1)/columns).
+// The detector of sample p reads min(p + lookahead, numSamples - 1).
+// Requires 0 <= viewStart, 1 <= columns <= viewLength,
+// viewStart + viewLength <= numSamples and 0 <= lookahead < numSamples.
+// Returns false, with the traces partly written and `peak` untouched, when
+// shouldStop (may be null) asked to stop. Allocates nothing.
+bool simulatePass (CompressorState& state, const float* left, const float* right, int numSamples, int viewStart,
+                   int viewLength, int columns, int lookahead, const ColumnTraces& traces, float& peak,
+                   StopPredicate shouldStop, void* stopContext);
+
+// Lowest envelope over the whole capture from a prepared state (0 when it never
+// reduces); requires numSamples >= 1 and 0 <= lookahead < numSamples.
+float deepestEnvelope (CompressorState& state, const float* left, const float* right, int numSamples, int lookahead);
+
+} // namespace vsim

@@ -1,0 +1,314 @@
+#include "tests/ProcessorTestSupport.h"
+
+#include "processor/CompressorModel.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+using State = KSVVantoryAudioProcessor::CaptureState;
+
+namespace
+{
+using namespace std::chrono_literals;
+
+// Waits until the engine's generation moves past `since`; false on time-out.
+bool waitForGeneration (const vsim::SimulationEngine& engine, int since, std::chrono::milliseconds timeout = 3s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (engine.getGeneration() == since)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for (1ms);
+    }
+    return true;
+}
+
+void expectInvariants (const SimulationResult& r)
+{
+    ASSERT_TRUE (r.ready);
+    ASSERT_GE (r.columns, 1);
+    for (const auto* trace : { &r.inMin, &r.inMax, &r.outMin, &r.outMax, &r.grMin, &r.grMax })
+        ASSERT_EQ ((int) trace->size(), r.columns);
+    EXPECT_GE (r.viewStart, 0);
+    EXPECT_GE (r.viewLength, 1);
+    EXPECT_LE (r.viewStart + r.viewLength, r.numSamples);
+    EXPECT_LE (r.columns, r.viewLength);
+
+    float lowest = 0.0f;
+    for (int j = 0; j < r.columns; ++j)
+    {
+        EXPECT_LE (r.inMin[(size_t) j], 0.0f);
+        EXPECT_GE (r.inMax[(size_t) j], 0.0f);
+        EXPECT_LE (r.outMin[(size_t) j], 0.0f);
+        EXPECT_GE (r.outMax[(size_t) j], 0.0f);
+        EXPECT_LE (r.grMin[(size_t) j], r.grMax[(size_t) j]);
+        EXPECT_LE (r.grMax[(size_t) j], 0.0f);
+        lowest = std::min (lowest, r.grMin[(size_t) j]);
+    }
+    EXPECT_EQ (r.peakReductionDb, lowest);
+}
+
+struct EngineFixture : testing::Test
+{
+    KSVVantoryAudioProcessor p;
+
+    void SetUp() override { p.prepareToPlay (48000.0, 512); }
+
+    // Records `n` samples of a decaying tone burst (no play head: recording starts at once).
+    void capture (int n, int blockSize = 512)
+    {
+        p.startCapture();
+        int written = 0;
+        while (written < n && p.getCaptureState() != State::captured)
+        {
+            const int len = std::min (blockSize, n - written);
+            juce::AudioBuffer<float> block (2, len);
+            for (int i = 0; i < len; ++i)
+            {
+                const auto t = (float) (written + i);
+                const float v = 0.9f * std::sin (t * 0.05f) * std::exp (-std::fmod (t, 4800.0f) / 1200.0f);
+                block.setSample (0, i, v);
+                block.setSample (1, i, -0.5f * v);
+            }
+            juce::MidiBuffer midi;
+            p.processBlock (block, midi);
+            written += len;
+        }
+        const int before = p.engine.getGeneration();
+        if (p.getCaptureState() == State::captured)
+            p.engine.trigger(); // a full buffer wakes nobody; the editor's timer would
+        else
+            p.stopCapture();
+        ASSERT_EQ (p.getCaptureState(), State::captured);
+        ASSERT_TRUE (waitForGeneration (p.engine, before));
+    }
+
+    SimulationResult latest()
+    {
+        SimulationResult r;
+        EXPECT_TRUE (p.engine.getLatestResult (r));
+        return r;
+    }
+
+    // Changes the view and waits for the pass it causes.
+    SimulationResult view (int start, int length)
+    {
+        const int before = p.engine.getGeneration();
+        p.engine.setView (start, length);
+        EXPECT_TRUE (waitForGeneration (p.engine, before));
+        return latest();
+    }
+
+    void setParameter (const char* id, float value)
+    {
+        auto* param = p.apvts.getParameter (id);
+        param->setValueNotifyingHost (param->convertTo0to1 (value));
+    }
+};
+} // namespace
+
+TEST (SimulationResult, ResizeZeroesEveryTraceAndKeepsCapacity)
+{
+    SimulationResult r;
+    r.resize (900);
+    r.grMin[5] = -3.0f;
+    const auto* storage = r.grMin.data();
+    r.resize (100);
+    EXPECT_EQ (r.columns, 100);
+    EXPECT_EQ (r.grMin.data(), storage);
+    for (const auto* trace : { &r.inMin, &r.inMax, &r.outMin, &r.outMax, &r.grMin, &r.grMax })
+    {
+        ASSERT_EQ (trace->size(), 100u);
+        for (float v : *trace)
+            EXPECT_EQ (v, 0.0f);
+    }
+}
+
+TEST_F (EngineFixture, PublishesNothingUntilACaptureIsFinished)
+{
+    SimulationResult untouched;
+    untouched.columns = 77;
+    EXPECT_FALSE (p.engine.getLatestResult (untouched));
+    EXPECT_EQ (untouched.columns, 77);
+
+    const int before = p.engine.getGeneration();
+    setParameter ("ratio", 4.0f); // wakes the engine, but there is nothing to simulate
+    std::this_thread::sleep_for (100ms);
+    EXPECT_EQ (p.engine.getGeneration(), before);
+}
+
+TEST_F (EngineFixture, WholeCaptureResultHoldsItsInvariantsAndTheSettings)
+{
+    setParameter ("threshold", -20.0f);
+    setParameter ("ratio", 4.0f);
+    setParameter ("makeup", 3.0f);
+    capture (48000);
+
+    const auto r = latest();
+    expectInvariants (r);
+    EXPECT_EQ (r.numSamples, 48000);
+    EXPECT_EQ (r.viewStart, 0);
+    EXPECT_EQ (r.viewLength, 48000);
+    EXPECT_EQ (r.columns, 900);
+    EXPECT_EQ (r.sampleRate, 48000.0);
+    EXPECT_FLOAT_EQ (r.settings.threshold, -20.0f);
+    EXPECT_FLOAT_EQ (r.settings.makeup, 3.0f);
+    EXPECT_LT (r.peakReductionDb, -1.0f); // a 0.9 burst at -20 dB, 4:1, is reduced
+
+    // The deepest reduction of the whole view is what the model measures over the capture.
+    const auto& buffer = p.getCaptureBuffer();
+    EXPECT_EQ (r.peakReductionDb, vsim::measureMaxReduction (buffer.getReadPointer (0), buffer.getReadPointer (1),
+                                                             48000, 48000.0, r.settings));
+}
+
+TEST_F (EngineFixture, ClampsTheRequestedView)
+{
+    capture (48000);
+    struct Row
+    {
+        int start, length;
+        int expectedStart, expectedLength;
+    };
+    const Row rows[] = {
+        { -5, -1, 0, 48000 },                                          // stored as (0, 0): the whole capture
+        { 1234, 0, 0, 48000 },                                         // length 0 ignores the start
+        { 1000, 10, 1000, 64 },                                        // widened to 64 at the same start
+        { 47990, 5000, 47936, 64 },                                    // moved back to n - 64, then cut at the end
+        { 10000, 20000, 10000, 20000 }, { 40000, 20000, 40000, 8000 }, // cut at the end of the capture
+    };
+    for (const auto& row : rows)
+    {
+        p.engine.setView (0, 1); // make sure every row is a change
+        const auto r = view (row.start, row.length);
+        SCOPED_TRACE (juce::String (row.start) + ", " + juce::String (row.length));
+        expectInvariants (r);
+        EXPECT_EQ (r.viewStart, row.expectedStart);
+        EXPECT_EQ (r.viewLength, row.expectedLength);
+        EXPECT_EQ (r.columns, std::min (900, row.expectedLength));
+    }
+}
+
+TEST_F (EngineFixture, ShortCapturesGiveOneSamplePerColumn)
+{
+    struct Row
+    {
+        int n, requestedStart, requestedLength;
+    };
+    // A capture shorter than 64 samples is shown whole, whatever view was asked for.
+    const Row rows[] = { { 100, 0, 0 }, { 40, 5, 10 }, { 1, 5, 10 }, { 63, 0, 0 } };
+    for (const auto& row : rows)
+    {
+        p.engine.setView (row.requestedStart, row.requestedLength);
+        capture (row.n);
+        const auto r = latest();
+        SCOPED_TRACE (row.n);
+        expectInvariants (r);
+        EXPECT_EQ (r.columns, row.n);
+        EXPECT_EQ (r.viewStart, 0);
+        EXPECT_EQ (r.viewLength, row.n);
+    }
+}
+
+TEST_F (EngineFixture, ZoomedViewShowsWhatTheWholePassShows)
+{
+    setParameter ("threshold", -24.0f);
+    setParameter ("ratio", 6.0f);
+    setParameter ("lookahead", 2.0f);
+    setParameter ("sidechain", 120.0f);
+    capture (96000);
+
+    // 1000 columns of 96 samples over the whole capture; then zoom onto columns 500..509.
+    p.engine.setColumns (1000);
+    const auto whole = view (0, 0);
+    ASSERT_EQ (whole.columns, 1000);
+    p.engine.setColumns (64);
+    const auto zoomed = view (48000, 64 * 96);
+    ASSERT_EQ (zoomed.columns, 64);
+    for (int j = 0; j < 64; ++j)
+    {
+        EXPECT_EQ (zoomed.grMin[(size_t) j], whole.grMin[(size_t) (500 + j)]) << j;
+        EXPECT_EQ (zoomed.outMax[(size_t) j], whole.outMax[(size_t) (500 + j)]) << j;
+    }
+}
+
+TEST_F (EngineFixture, ColumnCountIsClampedAndOnlyAChangeWakes)
+{
+    capture (48000);
+    const std::pair<int, int> rows[] = { { 10, 64 }, { 5000, 4096 }, { 300, 300 } };
+    for (const auto& [requested, stored] : rows)
+    {
+        const int before = p.engine.getGeneration();
+        p.engine.setColumns (requested);
+        ASSERT_TRUE (waitForGeneration (p.engine, before));
+        EXPECT_EQ (latest().columns, stored);
+    }
+
+    const int before = p.engine.getGeneration();
+    p.engine.setColumns (300); // unchanged: no pass
+    p.engine.setView (0, 0);   // unchanged: no pass
+    std::this_thread::sleep_for (300ms);
+    EXPECT_EQ (p.engine.getGeneration(), before);
+}
+
+TEST_F (EngineFixture, InvalidateHidesTheResultUntilTheNextPass)
+{
+    capture (4800);
+    const int before = p.engine.getGeneration();
+    p.engine.invalidate();
+    EXPECT_EQ (p.engine.getGeneration(), before + 1);
+    SimulationResult r;
+    EXPECT_FALSE (p.engine.getLatestResult (r));
+
+    p.engine.trigger();
+    ASSERT_TRUE (waitForGeneration (p.engine, before + 1));
+    EXPECT_TRUE (p.engine.getLatestResult (r));
+}
+
+TEST_F (EngineFixture, BurstOfParameterChangesGivesOnePass)
+{
+    capture (4800);
+    const int before = p.engine.getGeneration();
+    for (int i = 0; i < 9; ++i)
+        p.apvts.getParameter (parameterIDs()[i])->setValueNotifyingHost (0.5f);
+    ASSERT_TRUE (waitForGeneration (p.engine, before));
+    std::this_thread::sleep_for (100ms);
+    EXPECT_EQ (p.engine.getGeneration(), before + 1);
+    EXPECT_FLOAT_EQ (latest().settings.ratio, 10.5f);
+}
+
+TEST_F (EngineFixture, NewCaptureOrPrepareDropsThePictureEvenMidPass)
+{
+    // A full minute makes each pass long enough to be cut off mid-way most of the time.
+    for (int round = 0; round < 6; ++round)
+    {
+        capture (48000 * 60, 4096);
+        for (const bool viaPrepare : { false, true })
+        {
+            p.engine.trigger();
+            std::this_thread::sleep_for (std::chrono::milliseconds (round * 3));
+            if (viaPrepare)
+                p.prepareToPlay (48000.0, 512);
+            else
+                p.startCapture();
+            std::this_thread::sleep_for (60ms);
+            SimulationResult r;
+            EXPECT_FALSE (p.engine.getLatestResult (r)) << "round " << round << (viaPrepare ? " prepare" : " start");
+            if (! viaPrepare)
+                capture (48000 * 60, 4096);
+        }
+    }
+}
+
+TEST (Engine, StopsPromptlyWithTheProcessor)
+{
+    const auto started = std::chrono::steady_clock::now();
+    {
+        KSVVantoryAudioProcessor p;
+        EXPECT_TRUE (p.engine.isThreadRunning());
+    }
+    EXPECT_LT (std::chrono::steady_clock::now() - started, 2s);
+}

@@ -1,0 +1,173 @@
+#include "tests/ProcessorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct StateFixture : testing::Test
+{
+    KSVVantoryAudioProcessor p;
+
+    juce::RangedAudioParameter& param (const char* id) { return *p.apvts.getParameter (id); }
+    float value (const char* id) { return param (id).convertFrom0to1 (param (id).getValue()); }
+    void set (const char* id, float realValue)
+    {
+        param (id).setValueNotifyingHost (param (id).convertTo0to1 (realValue));
+    }
+    juce::ValueTree ab() const { return p.apvts.state.getChildWithName ("AB"); }
+
+    std::unique_ptr<juce::XmlElement> savedXml()
+    {
+        juce::MemoryBlock blob;
+        p.getStateInformation (blob);
+        return juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+    }
+
+    juce::MemoryBlock blobOf (const juce::String& xml)
+    {
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xml), blob);
+        return blob;
+    }
+};
+} // namespace
+
+TEST_F (StateFixture, FreshSaveHoldsParametersAndSlotAOnly)
+{
+    const auto xml = savedXml();
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("PARAMETERS"));
+    EXPECT_FALSE (xml->hasAttribute ("detectorAuto"));
+
+    int params = 0;
+    for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+        params += child->hasAttribute ("id") && child->hasAttribute ("value") ? 1 : 0;
+    EXPECT_EQ (params, 9);
+
+    auto* node = xml->getChildByName ("AB");
+    ASSERT_NE (node, nullptr);
+    EXPECT_EQ (node->getIntAttribute ("slot", -1), 0);
+    ASSERT_NE (node->getChildByName ("SlotA"), nullptr);
+    EXPECT_EQ (node->getChildByName ("SlotA")->getNumAttributes(), 9);
+    EXPECT_EQ (node->getChildByName ("SlotB"), nullptr);
+}
+
+TEST_F (StateFixture, SwitchingSlotsKeepsEachSetOfValues)
+{
+    set ("threshold", -20.0f);
+    p.abSlots.selectSlot (1); // B starts as a copy: nothing audible changes
+    EXPECT_EQ (p.abSlots.currentSlot(), 1);
+    EXPECT_FLOAT_EQ (value ("threshold"), -20.0f);
+
+    set ("threshold", -35.0f);
+    set ("ratio", 8.0f);
+    p.abSlots.selectSlot (0);
+    EXPECT_FLOAT_EQ (value ("threshold"), -20.0f);
+    EXPECT_FLOAT_EQ (value ("ratio"), 1.0f);
+
+    p.abSlots.selectSlot (7); // clamped to B
+    EXPECT_EQ (p.abSlots.currentSlot(), 1);
+    EXPECT_FLOAT_EQ (value ("threshold"), -35.0f);
+    EXPECT_FLOAT_EQ (value ("ratio"), 8.0f);
+
+    // Selecting the active slot stores nothing.
+    set ("ratio", 2.0f);
+    p.abSlots.selectSlot (5);
+    EXPECT_FLOAT_EQ ((float) ab().getChildWithName ("SlotB").getProperty ("ratio"),
+                     param ("ratio").convertTo0to1 (8.0f));
+
+    p.abSlots.selectSlot (-3); // clamped to A
+    EXPECT_EQ (p.abSlots.currentSlot(), 0);
+}
+
+TEST_F (StateFixture, CopyOverwritesTheOtherSlotWithoutSwitching)
+{
+    p.abSlots.selectSlot (1);
+    p.abSlots.selectSlot (0);
+    set ("knee", 12.0f);
+    p.abSlots.copyCurrentTo (1);
+    EXPECT_EQ (p.abSlots.currentSlot(), 0);
+    p.abSlots.selectSlot (1);
+    EXPECT_FLOAT_EQ (value ("knee"), 12.0f);
+}
+
+TEST_F (StateFixture, RestoresSlotBActiveWithItsValues)
+{
+    set ("threshold", -10.0f);
+    p.abSlots.selectSlot (1);
+    set ("threshold", -40.0f);
+    p.setDetectorAuto (false);
+    juce::MemoryBlock blob;
+    p.getStateInformation (blob);
+
+    KSVVantoryAudioProcessor restored;
+    restored.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (restored.abSlots.currentSlot(), 1);
+    EXPECT_FLOAT_EQ (restored.getCurrentSettings().threshold, -40.0f);
+    EXPECT_FALSE (restored.getDetectorAuto());
+    restored.abSlots.selectSlot (0);
+    EXPECT_FLOAT_EQ (restored.getCurrentSettings().threshold, -10.0f);
+}
+
+TEST_F (StateFixture, DetectorFlagIsTrueUntilWritten)
+{
+    EXPECT_TRUE (p.getDetectorAuto());
+    p.setDetectorAuto (false);
+    EXPECT_EQ (savedXml()->getStringAttribute ("detectorAuto"), "0");
+    p.setDetectorAuto (true);
+    EXPECT_TRUE (p.getDetectorAuto());
+    EXPECT_EQ (savedXml()->getStringAttribute ("detectorAuto"), "1");
+}
+
+TEST_F (StateFixture, OddSlotValuesReadSafely)
+{
+    // A restored tree holds text: a huge, fractional or non-numeric "slot" must clamp.
+    const std::pair<const char*, int> rows[] = { { "5", 1 },   { "-2", 0 },  { "0.7", 0 },
+                                                 { "1.5", 1 }, { "abc", 0 }, { "99999999999999999999999", 1 } };
+    for (const auto& [text, slot] : rows)
+    {
+        const auto blob = blobOf (juce::String ("<PARAMETERS><AB slot=\"") + text + "\"/></PARAMETERS>");
+        p.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_EQ (p.abSlots.currentSlot(), slot) << text;
+    }
+}
+
+TEST_F (StateFixture, IgnoresBlobsThatAreNotItsOwn)
+{
+    set ("threshold", -12.0f);
+    const auto foreign = blobOf ("<KQPRESET name=\"x\"/>");
+    p.setStateInformation (foreign.getData(), (int) foreign.getSize());
+
+    juce::MemoryBlock blob;
+    p.getStateInformation (blob);
+    const auto valid = blob;
+    for (const int size : { 0, 4, 8 })
+        p.setStateInformation (valid.getData(), size);
+    blob[0] = 'X'; // wrong magic
+    p.setStateInformation (blob.getData(), (int) blob.getSize());
+    auto truncated = valid;
+    *reinterpret_cast<juce::uint32*> (static_cast<char*> (truncated.getData()) + 4) =
+        0x7fffffff; // length beyond the data
+    p.setStateInformation (truncated.getData(), (int) truncated.getSize());
+
+    // Malformed UTF-8 made the framework's XML reader run past the end of the text.
+    const char invalidText[] = "VC2!\x20\0\0\0<PARAMETERS><PARAM id=\"ratio\" \xff\xff\xff\xff\xff\xff\xff\xff";
+    p.setStateInformation (invalidText, (int) sizeof (invalidText) - 1);
+
+    EXPECT_FLOAT_EQ (value ("threshold"), -12.0f);
+}
+
+TEST_F (StateFixture, OlderTreesWithSomeParametersStillLoad)
+{
+    const auto blob = blobOf ("<PARAMETERS><PARAM id=\"ratio\" value=\"6\"/>"
+                              "<PARAM id=\"attack\" value=\"-5\"/><PARAM id=\"knee\" value=\"nonsense\"/>"
+                              "<PARAM id=\"release\" value=\"1e30\"/></PARAMETERS>");
+    set ("threshold", -30.0f);
+    p.setStateInformation (blob.getData(), (int) blob.getSize());
+    const auto s = p.getCurrentSettings();
+    EXPECT_FLOAT_EQ (s.ratio, 6.0f);
+    EXPECT_FLOAT_EQ (s.attack, 0.1f); // below the range: its bottom, never NaN
+    EXPECT_FLOAT_EQ (s.knee, 0.0f);
+    EXPECT_FLOAT_EQ (s.release, 2000.0f);
+    EXPECT_FLOAT_EQ (s.threshold, 0.0f); // absent: back to its default
+}

@@ -1,0 +1,314 @@
+#include "tests/ProcessorTestSupport.h"
+
+#include "processor/CompressorModel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using State = KSVVantoryAudioProcessor::CaptureState;
+
+namespace
+{
+// SUGGEST as plainly defined: nine full measurements, then a final pass.
+Suggestion referenceSuggestion (const juce::AudioBuffer<float>& capture, int n, double rate, int type, int goal,
+                                int detectorChoice)
+{
+    struct Row
+    {
+        float attack, knee, release, sidechain, lookahead;
+        int detector;
+    };
+    const Row types[] = { { 8, 6, 120, 20, 0, 0 },  { 3, 2, 90, 60, 1, 0 },    { 20, 4, 180, 20, 0, 0 },
+                          { 10, 6, 140, 20, 0, 0 }, { 20, 8, 300, 100, 0, 1 }, { 25, 8, 250, 80, 2, 1 },
+                          { 10, 6, 150, 20, 0, 0 } };
+    const float goals[][4] = { { 2.0f, 4.0f, 1.5f, 1.6f }, { 4.5f, 10.0f, 0.6f, 0.8f }, { 3.0f, 7.0f, 1.0f, 1.0f } };
+    const auto& t = types[type >= 0 && type < 6 ? type : 6];
+    const auto* g = goals[goal >= 0 && goal < 2 ? goal : 2];
+
+    const auto analysis = vsim::analyseCapture (capture, n, rate);
+    Suggestion s;
+    if (! analysis.valid)
+        return s;
+    auto& c = s.settings;
+    c.ratio = g[0];
+    c.knee = t.knee;
+    c.sidechain = t.sidechain;
+    c.lookahead = t.lookahead;
+    c.attack = std::min (200.0f, std::max (0.1f, g[2] * t.attack));
+    c.release = std::min (2000.0f, std::max (5.0f, g[3] * t.release));
+    c.makeup = 0.0f;
+    c.detector = detectorChoice >= 0 ? detectorChoice : t.detector;
+
+    const float* left = capture.getReadPointer (0);
+    const float* right = capture.getReadPointer (capture.getNumChannels() > 1 ? 1 : 0);
+    float hi = 0.0f, lo = -60.0f;
+    for (int i = 0; i < 9; ++i)
+    {
+        c.threshold = (hi + lo) * 0.5f;
+        if (-vsim::measureMaxReduction (left, right, n, rate, c) > g[1])
+            lo = c.threshold;
+        else
+            hi = c.threshold;
+    }
+    c.threshold = (hi + lo) * 0.5f;
+
+    vsim::CompressorState state;
+    vsim::prepareCompressor (state, c, rate);
+    const int la = vsim::lookaheadSamples (c.lookahead, rate, n);
+    float outPeak = 0.0f, deepest = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        const int d = std::min (i + la, n - 1);
+        deepest = std::min (deepest, state.step (left[d], right[d]));
+        const float gain = state.outputGain();
+        outPeak = std::max ({ outPeak, std::fabs (gain * left[i]), std::fabs (gain * right[i]) });
+    }
+    const float outDb = outPeak > 1e-7f ? 20.0f * std::log10 (outPeak) : -100.0f;
+    c.makeup = std::min (24.0f, std::max (0.0f, analysis.peakDb - outDb));
+    s.deepestGainDb = deepest;
+    s.detectorKept = detectorChoice >= 0;
+    s.valid = true;
+    return s;
+}
+
+// Music-like material: a tone whose level moves, with decaying bursts on top.
+juce::AudioBuffer<float> material (int n, int channels, unsigned seed, float level)
+{
+    juce::AudioBuffer<float> b (channels, n);
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    for (int i = 0; i < n; ++i)
+    {
+        const float t = (float) i / 48000.0f;
+        const float burst = std::exp (-std::fmod (t, 0.25f) * 18.0f);
+        const float v = level * (0.4f * (1.0f + 0.5f * std::sin (t * 1.7f)) * std::sin (t * 2.0f * 3.14159f * 110.0f) +
+                                 0.6f * burst * noise (rng));
+        for (int ch = 0; ch < channels; ++ch)
+            b.setSample (ch, i, ch == 0 ? v : 0.8f * v + level * 0.05f * noise (rng));
+    }
+    return b;
+}
+
+void expectSame (const Suggestion& a, const Suggestion& b)
+{
+    EXPECT_EQ (a.valid, b.valid);
+    EXPECT_EQ (a.settings.threshold, b.settings.threshold);
+    EXPECT_EQ (a.settings.ratio, b.settings.ratio);
+    EXPECT_EQ (a.settings.knee, b.settings.knee);
+    EXPECT_EQ (a.settings.attack, b.settings.attack);
+    EXPECT_EQ (a.settings.release, b.settings.release);
+    EXPECT_EQ (a.settings.lookahead, b.settings.lookahead);
+    EXPECT_EQ (a.settings.sidechain, b.settings.sidechain);
+    EXPECT_EQ (a.settings.makeup, b.settings.makeup);
+    EXPECT_EQ (a.settings.detector, b.settings.detector);
+    EXPECT_EQ (a.deepestGainDb, b.deepestGainDb);
+    EXPECT_EQ (a.detectorKept, b.detectorKept);
+}
+
+Suggestion suggestOn (const juce::AudioBuffer<float>& capture, int type, int goal, int detectorChoice)
+{
+    const int n = capture.getNumSamples();
+    return vsim::suggestSettings (capture, n, 48000.0, vsim::analyseCapture (capture, n, 48000.0), type, goal,
+                                  detectorChoice);
+}
+} // namespace
+
+TEST (Suggest, MatchesThePlainDefinitionBitForBit)
+{
+    const juce::AudioBuffer<float> captures[] = { material (48000 * 3, 2, 1, 0.9f), material (30011, 1, 2, 0.3f),
+                                                  material (4800, 2, 3, 0.02f) };
+    for (const auto& capture : captures)
+        for (int type = -1; type <= 6; ++type)
+            for (int goal = -1; goal <= 3; ++goal)
+                for (const int detector : { -1, 1 })
+                {
+                    SCOPED_TRACE (juce::String (capture.getNumSamples()) + " type " + juce::String (type) + " goal " +
+                                  juce::String (goal) + " detector " + juce::String (detector));
+                    expectSame (suggestOn (capture, type, goal, detector),
+                                referenceSuggestion (capture, capture.getNumSamples(), 48000.0, type, goal, detector));
+                }
+}
+
+TEST (Suggest, TablesGiveTheHandWorkedSettings)
+{
+    const auto capture = material (4800, 2, 4, 0.5f);
+    struct Row
+    {
+        int type, goal, detectorChoice;
+        float ratio, knee, attack, release, sidechain, lookahead;
+        int detector;
+        bool kept;
+    };
+    const Row rows[] = {
+        { 1, 1, -1, 4.5f, 2, 0.6f * 3.0f, 0.8f * 90.0f, 60, 1, 0, false },   // Drums, Control
+        { 5, 0, -1, 2.0f, 8, 1.5f * 25.0f, 1.6f * 250.0f, 80, 2, 1, false }, // Full Mix, Glue: 37.5 ms, 400 ms
+        { 4, 2, 0, 3.0f, 8, 20.0f, 300.0f, 100, 0, 0, true },                // Room / Overheads kept on peak
+        { 0, 7, -1, 3.0f, 6, 8.0f, 120.0f, 20, 0, 0, false },                // Vocal, unknown goal: Balance
+        { 9, 1, 1, 4.5f, 6, 0.6f * 10.0f, 0.8f * 150.0f, 20, 0, 1, true },   // unknown type
+    };
+    for (const auto& row : rows)
+    {
+        const auto s = suggestOn (capture, row.type, row.goal, row.detectorChoice);
+        SCOPED_TRACE (juce::String (row.type) + "/" + juce::String (row.goal));
+        ASSERT_TRUE (s.valid);
+        EXPECT_EQ (s.settings.ratio, row.ratio);
+        EXPECT_EQ (s.settings.knee, row.knee);
+        EXPECT_EQ (s.settings.attack, row.attack);
+        EXPECT_EQ (s.settings.release, row.release);
+        EXPECT_EQ (s.settings.sidechain, row.sidechain);
+        EXPECT_EQ (s.settings.lookahead, row.lookahead);
+        EXPECT_EQ (s.settings.detector, row.detector);
+        EXPECT_EQ (s.detectorKept, row.kept);
+    }
+    EXPECT_NE (0.6f * 3.0f, 1.8f); // the table's product, not the float nearest 1.8
+}
+
+TEST (Suggest, BisectionEndsAtTheCentreOfTheLastInterval)
+{
+    // Barely audible: never reduced enough, so hi falls every time.
+    const auto quiet = material (4800, 2, 5, 0.0004f);
+    EXPECT_EQ (suggestOn (quiet, 2, 1, -1).settings.threshold, -59.94140625f);
+
+    // A square wave 60 dB over full scale (a float capture can hold it) is reduced by more
+    // than the target at every tried threshold, so lo rises every time.
+    juce::AudioBuffer<float> loud (2, 4800);
+    for (int i = 0; i < 4800; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            loud.setSample (ch, i, (i / 24) % 2 ? 1000.0f : -1000.0f);
+    EXPECT_EQ (suggestOn (loud, 1, 1, -1).settings.threshold, -0.05859375f);
+}
+
+TEST (Suggest, MakeupIsClampedToItsRange)
+{
+    // Never reduced: the output peak is the input peak, nothing to make up.
+    const auto quiet = material (4800, 2, 6, 0.0004f);
+    EXPECT_EQ (suggestOn (quiet, 0, 0, -1).settings.makeup, 0.0f);
+
+    // A slow swell to 60 dB over full scale, which the envelope follows: some 47 dB of
+    // reduction would need more makeup than the control allows.
+    juce::AudioBuffer<float> loud (2, 4800);
+    for (int i = 0; i < 4800; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            loud.setSample (ch, i, (float) i / 4800.0f * ((i / 24) % 2 ? 1000.0f : -1000.0f));
+    EXPECT_EQ (suggestOn (loud, 1, 1, -1).settings.makeup, 24.0f);
+}
+
+TEST (CaptureAnalysis, WindowsAtTheSeventyDecibelBoundary)
+{
+    const float atBoundary = std::pow (10.0f, -70.0f / 20.0f);
+    struct Row
+    {
+        float level;
+        bool valid;
+    };
+    const Row rows[] = { { 0.0f, false }, { atBoundary * 0.99f, false }, { atBoundary * 1.001f, true } };
+    for (const auto& row : rows)
+    {
+        juce::AudioBuffer<float> capture (2, 2000);
+        capture.clear();
+        capture.setSample (1, 1500, -row.level); // one window, right channel only
+        const auto a = vsim::analyseCapture (capture, 2000, 48000.0);
+        EXPECT_EQ (a.valid, row.valid) << row.level;
+        EXPECT_EQ (a.windowCount, row.valid ? 1 : 0);
+        EXPECT_EQ (a.peakDb, row.valid ? 20.0f * std::log10 (row.level) : -100.0f);
+    }
+
+    // 10 ms windows: 441 samples at 44.1 kHz, so samples 0 and 440 share one window, 441 starts the next.
+    juce::AudioBuffer<float> capture (1, 1000);
+    capture.clear();
+    capture.setSample (0, 0, 0.5f);
+    capture.setSample (0, 440, 0.5f);
+    EXPECT_EQ (vsim::analyseCapture (capture, 1000, 44100.0).windowCount, 1);
+    capture.setSample (0, 441, 0.5f);
+    EXPECT_EQ (vsim::analyseCapture (capture, 1000, 44100.0).windowCount, 2);
+    EXPECT_FALSE (vsim::analyseCapture (capture, 0, 44100.0).valid);
+    EXPECT_FALSE (vsim::analyseCapture (capture, 1000, 0.0).valid);
+}
+
+namespace
+{
+struct SuggestFixture : testing::Test
+{
+    KSVVantoryAudioProcessor p;
+
+    void record (const juce::AudioBuffer<float>& source, bool finish = true)
+    {
+        p.prepareToPlay (48000.0, 512);
+        p.startCapture();
+        for (int start = 0; start < source.getNumSamples(); start += 512)
+        {
+            const int len = std::min (512, source.getNumSamples() - start);
+            juce::AudioBuffer<float> block (2, len);
+            for (int ch = 0; ch < 2; ++ch)
+                block.copyFrom (ch, 0, source, std::min (ch, source.getNumChannels() - 1), start, len);
+            juce::MidiBuffer midi;
+            p.processBlock (block, midi);
+        }
+        if (finish)
+            p.stopCapture();
+    }
+
+    std::vector<float> values() const
+    {
+        std::vector<float> v;
+        for (int i = 0; i < numParameters; ++i)
+            v.push_back (p.apvts.getParameter (parameterIDs()[i])->getValue());
+        return v;
+    }
+};
+} // namespace
+
+TEST_F (SuggestFixture, ChangesNothingWithoutAUsableCapture)
+{
+    const auto before = values();
+    EXPECT_FALSE (p.suggest (1, 1).valid); // idle
+
+    record (material (4800, 2, 7, 0.5f), false);
+    EXPECT_EQ (p.getCaptureState(), State::capturing);
+    EXPECT_FALSE (p.suggest (1, 1).valid);
+
+    juce::AudioBuffer<float> silence (2, 4800);
+    silence.clear();
+    record (silence);
+    EXPECT_EQ (p.getCaptureState(), State::captured);
+    EXPECT_FALSE (p.suggest (1, 1).valid);
+    EXPECT_EQ (values(), before);
+}
+
+TEST_F (SuggestFixture, AppliesTheSuggestionSnappedToTheParameterSteps)
+{
+    const auto source = material (48000, 1, 8, 0.7f); // a mono source, recorded on both channels
+    record (source);
+    const auto s = p.suggest (5, 1);
+    ASSERT_TRUE (s.valid);
+    expectSame (s, suggestOn (p.getCaptureBuffer(), 5, 1, -1)); // buffer is 2 x capacity; n matches the source
+    const auto live = p.getCurrentSettings();
+    EXPECT_FLOAT_EQ (live.threshold, std::round (s.settings.threshold * 10.0f) / 10.0f);
+    EXPECT_FLOAT_EQ (live.makeup, std::round (s.settings.makeup * 10.0f) / 10.0f);
+    EXPECT_EQ (live.detector, 1);
+    EXPECT_NEAR (live.attack, s.settings.attack, 1e-4f);
+    EXPECT_FLOAT_EQ (live.sidechain, 80.0f);
+
+    // With the flag off the detector in use is kept.
+    p.setDetectorAuto (false);
+    EXPECT_EQ (p.suggest (4, 2).settings.detector, 1);
+    EXPECT_TRUE (p.suggest (4, 2).detectorKept);
+}
+
+TEST_F (SuggestFixture, AValidSuggestionWakesTheEngineOnce)
+{
+    record (material (9600, 2, 9, 0.7f));
+    // Let the pass that finishing the capture asked for go by first.
+    const auto deadline = juce::Time::getMillisecondCounter() + 3000;
+    while (p.engine.getGeneration() == 0 && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (1);
+    juce::Thread::sleep (50);
+    const int before = p.engine.getGeneration();
+
+    ASSERT_TRUE (p.suggest (0, 2).valid);
+    while (p.engine.getGeneration() == before && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (1);
+    juce::Thread::sleep (100);
+    EXPECT_EQ (p.engine.getGeneration(), before + 1);
+}

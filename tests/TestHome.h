@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+namespace vtest
+{
+// Points HOME and the XDG folders at a fresh directory for the life of the test
+// process, so that no test ever reads or writes the real user's files.
+class TemporaryHome
+{
+public:
+    TemporaryHome()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vantory-home-XXXXXX").string();
+        if (mkdtemp (pattern.data()) == nullptr)
+            std::abort();
+        path = pattern;
+        setenv ("HOME", path.c_str(), 1);
+        setenv ("XDG_CONFIG_HOME", (path / ".config").c_str(), 1);
+        setenv ("XDG_DATA_HOME", (path / ".local/share").c_str(), 1);
+        unsetenv ("XDG_DOCUMENTS_DIR");
+    }
+
+    ~TemporaryHome()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all (path, ignored);
+    }
+
+    const std::filesystem::path& get() const { return path; }
+
+private:
+    std::filesystem::path path;
+};
+} // namespace vtest

@@ -1,0 +1,41 @@
+// Feeds arbitrary bytes to setStateInformation, as a host restoring an old,
+// foreign or damaged project would, then saves the state again. The processor
+// must stay usable: no crash, no hang, finite parameters, audio passing through.
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+// Built once and never destroyed: the framework's own statics are already gone
+// when exit handlers would run a destructor.
+KSVVantoryAudioProcessor& processor()
+{
+    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    static auto* p = new KSVVantoryAudioProcessor();
+    juce::ignoreUnused (juce);
+    return *p;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    auto& p = processor();
+    p.setStateInformation (data, (int) std::min (size, (size_t) 1 << 20));
+
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved);
+    if (saved.getSize() <= 8)
+        std::abort();
+
+    for (auto* parameter : p.getParameters())
+        if (! std::isfinite (parameter->getValue()))
+            std::abort();
+
+    p.abSlots.selectSlot (1 - p.abSlots.currentSlot());
+    const auto settings = p.getCurrentSettings();
+    if (! std::isfinite (settings.threshold) || ! std::isfinite (settings.attack))
+        std::abort();
+    return 0;
+}
