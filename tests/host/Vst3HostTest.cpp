@@ -44,6 +44,30 @@ struct Vst3Host : testing::Test
     }
 };
 
+// JUCE's VST3 host keeps the effect's own blob, base64-encoded, in its own wrapper.
+std::unique_ptr<juce::XmlElement> effectState (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock hostState;
+    instance.getStateInformation (hostState);
+    const auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    if (wrapper == nullptr || wrapper->getChildByName ("IComponent") == nullptr)
+        return {};
+    juce::MemoryBlock blob;
+    blob.fromBase64Encoding (wrapper->getChildByName ("IComponent")->getAllSubText());
+    return juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+}
+
+void restoreEffectState (juce::AudioPluginInstance& instance, const juce::XmlElement& state)
+{
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (state, blob);
+    juce::XmlElement wrapper ("VST3PluginState");
+    wrapper.createNewChildElement ("IComponent")->addTextElement (blob.toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (wrapper, hostState);
+    instance.setStateInformation (hostState.getData(), (int) hostState.getSize());
+}
+
 juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
 {
     juce::AudioProcessor::BusesLayout l;
@@ -166,6 +190,51 @@ TEST_F (Vst3Host, StateRestoresIntoASecondInstance)
     for (int i = 0; i < 9; ++i)
         EXPECT_FLOAT_EQ (second->getParameters()[i]->getValue(), first->getParameters()[i]->getValue())
             << expectedParameters[i].name;
+}
+
+TEST_F (Vst3Host, SlotBStaysActiveAcrossARestore)
+{
+    auto first = makeInstance();
+    auto second = makeInstance();
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    // A session that worked on B: the tree says so, and the live values are B's.
+    first->getParameters()[0]->setValueNotifyingHost (0.5f); // threshold -30 dB
+    auto state = effectState (*first);
+    ASSERT_NE (state, nullptr);
+    auto* ab = state->getChildByName ("AB");
+    ASSERT_NE (ab, nullptr);
+    ab->setAttribute ("slot", 1);
+    auto* slotB = ab->createNewChildElement ("SlotB");
+    slotB->setAttribute ("threshold", 0.5);
+    ab->getChildByName ("SlotA")->setAttribute ("threshold", 0.9);
+    restoreEffectState (*second, *state);
+
+    EXPECT_FLOAT_EQ (second->getParameters()[0]->getValue(), 0.5f);
+    const auto saved = effectState (*second);
+    ASSERT_NE (saved, nullptr);
+    ASSERT_NE (saved->getChildByName ("AB"), nullptr);
+    EXPECT_EQ (saved->getChildByName ("AB")->getIntAttribute ("slot"), 1);
+    EXPECT_DOUBLE_EQ (saved->getChildByName ("AB")->getChildByName ("SlotA")->getDoubleAttribute ("threshold"), 0.9);
+}
+
+TEST_F (Vst3Host, OlderProjectWithSomeParametersStillLoads)
+{
+    auto instance = makeInstance();
+    ASSERT_NE (instance, nullptr);
+    instance->getParameters()[7]->setValueNotifyingHost (0.5f); // makeup, not in the old project
+
+    const auto old = juce::parseXML ("<PARAMETERS><PARAM id=\"ratio\" value=\"6\"/>"
+                                     "<PARAM id=\"knee\" value=\"3\"/></PARAMETERS>");
+    restoreEffectState (*instance, *old);
+
+    const auto& params = instance->getParameters();
+    EXPECT_NEAR (params[1]->getValue(), 5.0f / 19.0f, 1e-4f);
+    EXPECT_NEAR (params[2]->getValue(), 3.0f / 24.0f, 1e-4f);
+    for (const int defaulted : { 0, 3, 4, 5, 6, 7, 8 })
+        EXPECT_FLOAT_EQ (params[defaulted]->getValue(), expectedParameters[defaulted].defaultNormalised)
+            << expectedParameters[defaulted].name;
 }
 
 TEST_F (Vst3Host, EditorOpensAndCloses)
