@@ -36,8 +36,7 @@ CompressorSettings busySettings (int detector)
 
 struct Traces
 {
-    explicit Traces (int columns)
-        : storage (6 * static_cast<std::size_t> (columns))
+    explicit Traces (int columns) : storage (6 * static_cast<std::size_t> (columns))
     {
         float* p = storage.data();
         traces = { p, p + columns, p + 2 * columns, p + 3 * columns, p + 4 * columns, p + 5 * columns };

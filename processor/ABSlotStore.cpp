@@ -8,7 +8,7 @@ namespace
 {
 const juce::Identifier abType ("AB");
 const juce::Identifier slotProperty ("slot");
-const juce::Identifier slotTypes[]{ "SlotA", "SlotB" };
+const juce::Identifier slotTypes[] { "SlotA", "SlotB" };
 
 // Restored trees hold their properties as text; read them as numbers without
 // trusting them (a huge, fractional or non-numeric value must not misbehave).
@@ -19,10 +19,7 @@ double readNumber (const juce::var& value)
 }
 } // namespace
 
-ABSlotStore::ABSlotStore (juce::AudioProcessorValueTreeState& parameterTree)
-    : apvts (parameterTree)
-{
-}
+ABSlotStore::ABSlotStore (juce::AudioProcessorValueTreeState& parameterTree) : apvts (parameterTree) {}
 
 int ABSlotStore::currentSlot() const
 {

@@ -122,8 +122,8 @@ Suggestion suggestSettings (const juce::AudioBuffer<float>& capture, int numSamp
     for (int step = 0; step < bisectionSteps; step += stepsPerSweep)
     {
         // Node i of the decision tree has children 2i+1 (threshold lowered) and 2i+2 (raised).
-        float nodeLo[DetectorLevels::sweepWidth]{}, nodeHi[DetectorLevels::sweepWidth]{};
-        float thresholds[DetectorLevels::sweepWidth]{};
+        float nodeLo[DetectorLevels::sweepWidth] {}, nodeHi[DetectorLevels::sweepWidth] {};
+        float thresholds[DetectorLevels::sweepWidth] {};
         nodeLo[0] = lo;
         nodeHi[0] = hi;
         for (int i = 0; i < nodesPerSweep; ++i)

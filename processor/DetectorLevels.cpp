@@ -108,14 +108,14 @@ void DetectorLevels::deepestEnvelopes (const CompressorState& state, const float
                                        float (&deepest)[sweepWidth]) const
 {
     const float half = state.knee / 2.0f;
-    const Lanes k{ _mm_set1_ps (state.slope),
-                   _mm_set1_ps (state.knee),
-                   _mm_set1_ps (half),
-                   _mm_set1_ps (-half),
-                   _mm_set1_ps (2.0f * state.knee),
-                   _mm_set1_ps (state.attackCoef),
-                   _mm_set1_ps (state.releaseCoef),
-                   _mm_setzero_ps() };
+    const Lanes k { _mm_set1_ps (state.slope),
+                    _mm_set1_ps (state.knee),
+                    _mm_set1_ps (half),
+                    _mm_set1_ps (-half),
+                    _mm_set1_ps (2.0f * state.knee),
+                    _mm_set1_ps (state.attackCoef),
+                    _mm_set1_ps (state.releaseCoef),
+                    _mm_setzero_ps() };
     const __m128 a = _mm_loadu_ps (thresholds);
     const __m128 b = _mm_loadu_ps (thresholds + 4);
     if (state.knee <= 0.0f)

@@ -22,8 +22,8 @@ juce::NormalisableRange<float> makeLogRange (float lo, float hi)
 
 const juce::String* parameterIDs()
 {
-    static const juce::String ids[numParameters]{ "threshold", "ratio",     "knee",   "attack",  "release",
-                                                  "lookahead", "sidechain", "makeup", "detector" };
+    static const juce::String ids[numParameters] { "threshold", "ratio",     "knee",   "attack",  "release",
+                                                   "lookahead", "sidechain", "makeup", "detector" };
     return ids;
 }
 
@@ -35,7 +35,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     const auto linear = [] (float start, float end, float step)
     { return juce::NormalisableRange<float> (start, end, step); };
     const auto withLabel = [] (const char* label) { return juce::AudioParameterFloatAttributes().withLabel (label); };
-    const auto id = [ids] (int index) { return juce::ParameterID{ ids[index], 1 }; };
+    const auto id = [ids] (int index) { return juce::ParameterID { ids[index], 1 }; };
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (
@@ -47,6 +47,6 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
         std::make_unique<Float> (id (5), "Lookahead", linear (0.0f, 20.0f, 0.01f), 0.0f, withLabel ("ms")),
         std::make_unique<Float> (id (6), "Sidechain HPF", vsim::makeLogRange (20.0f, 500.0f), 20.0f, withLabel ("Hz")),
         std::make_unique<Float> (id (7), "Makeup", linear (0.0f, 24.0f, 0.1f), 0.0f, withLabel ("dB")),
-        std::make_unique<juce::AudioParameterChoice> (id (8), "Detector", juce::StringArray{ "Peak", "RMS" }, 0));
+        std::make_unique<juce::AudioParameterChoice> (id (8), "Detector", juce::StringArray { "Peak", "RMS" }, 0));
     return layout;
 }

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "presets/PresetManager.h"
 #include "processor/ABSlotStore.h"
 #include "processor/CaptureAnalysis.h"
 #include "processor/CompressorSettings.h"
@@ -82,6 +83,7 @@ private:
     // Data members in construction order; the editor reaches the public ones directly.
 public:
     juce::AudioProcessorValueTreeState apvts;
+    kq::PresetManager presetManager;
 
 private:
     std::atomic<float>* rawThreshold = nullptr;
@@ -96,9 +98,9 @@ private:
 
     juce::AudioBuffer<float> captureBuffer;
     int captureCapacity = 0;
-    std::atomic<double> captureSampleRate{ 44100.0 }; // atomic: the editor polls it while a host may re-prepare
-    std::atomic<int> captureState{ idle };
-    std::atomic<int> captureWritePos{ 0 };
+    std::atomic<double> captureSampleRate { 44100.0 }; // atomic: the editor polls it while a host may re-prepare
+    std::atomic<int> captureState { idle };
+    std::atomic<int> captureWritePos { 0 };
     mutable std::shared_mutex captureLock;
 
 public:

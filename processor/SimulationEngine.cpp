@@ -27,8 +27,7 @@ constexpr int minViewLength = 64;
 } // namespace
 
 SimulationEngine::SimulationEngine (KSVVantoryAudioProcessor& owner)
-    : juce::Thread ("KSV Vantory Sim")
-    , processor (owner)
+    : juce::Thread ("KSV Vantory Sim"), processor (owner)
 {
 }
 
@@ -159,8 +158,8 @@ void SimulationEngine::runPass()
     const float* right = capture.getReadPointer (channels > 1 ? 1 : 0);
     const int lookahead = lookaheadSamples (settings.lookahead, sampleRate, n);
 
-    const ColumnTraces traces{ working.inMin.data(),  working.inMax.data(), working.outMin.data(),
-                               working.outMax.data(), working.grMin.data(), working.grMax.data() };
+    const ColumnTraces traces { working.inMin.data(),  working.inMax.data(), working.outMin.data(),
+                                working.outMax.data(), working.grMin.data(), working.grMax.data() };
     float peak = 0.0f;
     const auto abandon = [] (void* engine)
     { return static_cast<const SimulationEngine*> (engine)->shouldAbandonPass(); };

@@ -66,10 +66,10 @@ private:
 
     KSVVantoryAudioProcessor& processor;
     juce::WaitableEvent wakeEvent; // automatic reset
-    std::atomic<int> columns{ 900 };
-    std::atomic<int> viewStart{ 0 };
-    std::atomic<int> viewLength{ 0 };
-    std::atomic<int> generation{ 0 };
+    std::atomic<int> columns { 900 };
+    std::atomic<int> viewStart { 0 };
+    std::atomic<int> viewLength { 0 };
+    std::atomic<int> generation { 0 };
     juce::CriticalSection resultLock;
     SimulationResult published;
     SimulationResult working; // the engine thread's own

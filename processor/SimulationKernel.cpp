@@ -44,12 +44,8 @@ template <bool HighPass, bool Rms> class BlockModel
 {
 public:
     BlockModel (CompressorState& s, const Capture& c, int endSample)
-        : state (s)
-        , capture (c)
-        , end (endSample)
-        , running{ s.highPass[0], s.highPass[1], s.meanSquare, 0 }
-        , envelope (s.envelope)
-        , quiet (quietLevel (s))
+        : state (s), capture (c), end (endSample), running { s.highPass[0], s.highPass[1], s.meanSquare, 0 },
+          envelope (s.envelope), quiet (quietLevel (s))
     {
         Running r = running;
         const int count = std::min (blockSize, end);
@@ -304,7 +300,7 @@ bool simulatePass (CompressorState& state, const float* left, const float* right
                    int viewLength, int columns, int lookahead, const ColumnTraces& traces, float& peak,
                    StopPredicate shouldStop, void* stopContext)
 {
-    const Capture capture{ left, right, numSamples - 1, lookahead };
+    const Capture capture { left, right, numSamples - 1, lookahead };
     if (state.highPassOn)
         return state.rmsMode ? runPass<true, true> (state, capture, viewStart, viewLength, columns, traces, peak,
                                                     shouldStop, stopContext)
@@ -318,7 +314,7 @@ bool simulatePass (CompressorState& state, const float* left, const float* right
 
 float deepestEnvelope (CompressorState& state, const float* left, const float* right, int numSamples, int lookahead)
 {
-    const Capture capture{ left, right, numSamples - 1, lookahead };
+    const Capture capture { left, right, numSamples - 1, lookahead };
     if (state.highPassOn)
         return state.rmsMode ? runDeepest<true, true> (state, capture) : runDeepest<true, false> (state, capture);
     return state.rmsMode ? runDeepest<false, true> (state, capture) : runDeepest<false, false> (state, capture);

@@ -18,8 +18,8 @@ struct CaptureFixture : testing::Test
 {
     KSVVantoryAudioProcessor p;
     TestPlayHead head;
-    std::mt19937 rng{ 3 };
-    juce::AudioBuffer<float> recorded{ 2, 0 }; // everything fed while capturing, for comparison
+    std::mt19937 rng { 3 };
+    juce::AudioBuffer<float> recorded { 2, 0 }; // everything fed while capturing, for comparison
 
     void SetUp() override
     {

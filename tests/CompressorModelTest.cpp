@@ -65,13 +65,13 @@ TEST (CompressorPrepare, SmoothingCoefficientsFollowTheTimeConstants)
     }
 
     // A sample rate of 0 hits the 1e-6 sample floor instead of dividing by zero.
-    EXPECT_EQ (prepared (CompressorSettings{}, 0.0).attackCoef, static_cast<float> (std::exp (-1.0 / 0.000001)));
+    EXPECT_EQ (prepared (CompressorSettings {}, 0.0).attackCoef, static_cast<float> (std::exp (-1.0 / 0.000001)));
 }
 
 TEST (CompressorPrepare, RmsCoefficientUsesTenMilliseconds)
 {
     for (double sampleRate : { 44100.0, 48000.0, 96000.0 })
-        EXPECT_EQ (prepared (CompressorSettings{}, sampleRate).rmsCoef,
+        EXPECT_EQ (prepared (CompressorSettings {}, sampleRate).rmsCoef,
                    static_cast<float> (std::exp (-1.0 / (sampleRate * static_cast<double> (0.01f)))));
 }
 
@@ -92,7 +92,7 @@ TEST (CompressorPrepare, MakeupSlopeKneeAndDetector)
         float ratio;
         float slope;
     };
-    for (const Case& c : { Case{ 4.0f, -0.75f }, Case{ 2.0f, -0.5f }, Case{ 1.0f, 0.0f }, Case{ 0.5f, 0.0f } })
+    for (const Case& c : { Case { 4.0f, -0.75f }, Case { 2.0f, -0.5f }, Case { 1.0f, 0.0f }, Case { 0.5f, 0.0f } })
     {
         CompressorSettings s;
         s.ratio = c.ratio;
@@ -128,7 +128,7 @@ TEST (CompressorPrepare, HighPassIsTheCookbookSection)
         double sampleRate;
         float frequency;
     };
-    for (const Case& c : { Case{ 48000.0, 100.0f }, Case{ 44100.0, 500.0f }, Case{ 96000.0, 20.01f } })
+    for (const Case& c : { Case { 48000.0, 100.0f }, Case { 44100.0, 500.0f }, Case { 96000.0, 20.01f } })
     {
         vsim::Biquad f;
         f.z1 = 0.25;
@@ -293,7 +293,7 @@ TEST (CompressorStep, SidechainFilterIgnoresDc)
 
 TEST (CompressorStep, OutputGainIsExactlyOneWithoutReductionOrMakeup)
 {
-    CompressorState state = prepared (CompressorSettings{});
+    CompressorState state = prepared (CompressorSettings {});
     EXPECT_EQ (state.outputGain(), 1.0f);
     state.envelope = -6.0f;
     EXPECT_NEAR (state.outputGain(), 0.5012f, 0.0001f);
@@ -453,12 +453,8 @@ TEST (MeasureMaxReduction, IgnoresMakeupAndTellsPeakFromRms)
 struct Traces
 {
     explicit Traces (int columns, float fill = 12345.0f)
-        : inMin (columns, fill)
-        , inMax (columns, fill)
-        , outMin (columns, fill)
-        , outMax (columns, fill)
-        , grMin (columns, fill)
-        , grMax (columns, fill)
+        : inMin (columns, fill), inMax (columns, fill), outMin (columns, fill), outMax (columns, fill),
+          grMin (columns, fill), grMax (columns, fill)
     {
     }
     vsim::ColumnTraces pointers()
@@ -624,7 +620,7 @@ TEST (SimulationPass, SixtySecondsAt900ColumnsSplitsExactly)
             << "column " << j;
 
     // And the whole pass still matches the model, warm-up included.
-    for (const View& v : { View{ "whole", 0, n, columns }, View{ "last second", n - 48000, 48000, columns } })
+    for (const View& v : { View { "whole", 0, n, columns }, View { "last second", n - 48000, 48000, columns } })
     {
         SCOPED_TRACE (v.name);
         Traces expected (columns);
@@ -690,7 +686,7 @@ TEST (SimulationPass, StopsWhenAsked)
     for (const Case& k : cases)
     {
         SCOPED_TRACE (k.name);
-        StopAfter stop{ k.allowed };
+        StopAfter stop { k.allowed };
         Traces t (10);
         float peak = 7.0f;
         EXPECT_FALSE (kernelPass (c.left.data(), c.right.data(), 20000, 48000.0, s, k.start, 10000, 10, t, peak,
@@ -701,7 +697,7 @@ TEST (SimulationPass, StopsWhenAsked)
             EXPECT_EQ (t.grMax[j] == 12345.0f, j >= k.columnsWritten) << "column " << j;
     }
 
-    StopAfter never{ 1 << 30 };
+    StopAfter never { 1 << 30 };
     Traces t (10);
     float peak = 7.0f;
     EXPECT_TRUE (kernelPass (c.left.data(), c.right.data(), 20000, 48000.0, s, 10000, 10000, 10, t, peak,

@@ -15,8 +15,8 @@ TEST (Concurrency, PublishedResultsStayConsistentUnderLoad)
     KSVVantoryAudioProcessor p;
     p.prepareToPlay (8000.0, 512);
 
-    std::atomic<bool> done{ false };
-    std::atomic<int> resultsChecked{ 0 };
+    std::atomic<bool> done { false };
+    std::atomic<int> resultsChecked { 0 };
 
     std::thread audio (
         [&]

@@ -66,7 +66,7 @@ TEST (Parameters, HostSeesTheTableInOrder)
     EXPECT_EQ (detector->getParameterID(), "detector");
     EXPECT_EQ (detector->getVersionHint(), 1);
     EXPECT_EQ (detector->getName (100), "Detector");
-    EXPECT_EQ (detector->choices, (juce::StringArray{ "Peak", "RMS" }));
+    EXPECT_EQ (detector->choices, (juce::StringArray { "Peak", "RMS" }));
     EXPECT_EQ (detector->getIndex(), 0);
     EXPECT_EQ (detector->getLabel(), "");
 }

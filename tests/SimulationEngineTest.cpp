@@ -159,6 +159,13 @@ TEST_F (EngineFixture, WholeCaptureResultHoldsItsInvariantsAndTheSettings)
     EXPECT_FLOAT_EQ (r.settings.makeup, 3.0f);
     EXPECT_LT (r.peakReductionDb, -1.0f); // a 0.9 burst at -20 dB, 4:1, is reduced
 
+    // Copying a result again reuses the reader's storage.
+    SimulationResult copy;
+    ASSERT_TRUE (p.engine.getLatestResult (copy));
+    const auto* storage = copy.grMin.data();
+    ASSERT_TRUE (p.engine.getLatestResult (copy));
+    EXPECT_EQ (copy.grMin.data(), storage);
+
     // The deepest reduction of the whole view is what the model measures over the capture.
     const auto& buffer = p.getCaptureBuffer();
     EXPECT_EQ (r.peakReductionDb, vsim::measureMaxReduction (buffer.getReadPointer (0), buffer.getReadPointer (1),

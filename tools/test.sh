@@ -25,12 +25,12 @@ cmake --build build/test -j"$jobs"
 ctest --test-dir build/test --output-on-failure -j"$jobs"
 
 configure build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORY_SANITIZE=address,undefined
-cmake --build build/asan -j"$jobs" --target vantory_tests vsim_model_tests
+cmake --build build/asan -j"$jobs" --target vantory_unit_tests
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build/asan --output-on-failure -j"$jobs" -L unit
 
 configure build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORY_SANITIZE=thread
-cmake --build build/tsan -j"$jobs" --target vantory_tests vsim_model_tests
+cmake --build build/tsan -j"$jobs" --target vantory_unit_tests
 TSAN_OPTIONS="halt_on_error=1 suppressions=$root/tests/tsan.supp" \
     ctest --test-dir build/tsan --output-on-failure -j"$jobs" -L unit
 
