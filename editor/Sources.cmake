@@ -1,0 +1,12 @@
+# Sources of the editor (editor/), compiled into the shared code library of both
+# deliverables. Included from project/CMakeLists.txt, where VANTORY_ROOT is set.
+# Keep this a plain list: add each new editor source file on a line of its own.
+
+set(VANTORY_EDITOR_SOURCES
+    ${VANTORY_ROOT}/editor/Typefaces.cpp
+    ${VANTORY_ROOT}/editor/LookAndFeel.cpp
+    ${VANTORY_ROOT}/editor/LampButton.cpp
+)
+
+target_sources(KSVVantory PRIVATE ${VANTORY_EDITOR_SOURCES})
+set_source_files_properties(${VANTORY_EDITOR_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")

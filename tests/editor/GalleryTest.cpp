@@ -1,0 +1,131 @@
+// Not a check: draws the real widgets of this Part (lamp buttons in every state, a combo
+// box at rest, active and disabled, and a popup menu's items) into one PNG, to look at.
+//
+//   VANTORY_GALLERY=/tmp/gallery.png vantory_tests --gtest_also_run_disabled_tests --gtest_filter='*Gallery*'
+
+#include "editor/LampButton.h"
+#include "editor/LookAndFeel.h"
+
+#include <gtest/gtest.h>
+
+TEST (EditorGallery, DISABLED_WritesThePicture)
+{
+    const auto path = juce::SystemStats::getEnvironmentVariable ("VANTORY_GALLERY", {});
+    if (path.isEmpty())
+        GTEST_SKIP() << "set VANTORY_GALLERY to the PNG file to write";
+
+    constexpr int scale = 2;
+    juce::Image image (juce::Image::ARGB, 560 * scale, 330 * scale, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale ((float) scale));
+    g.fillAll (Palette::window);
+
+    PyrelLookAndFeel lnf;
+    auto at = [&] (int x, int y, const std::function<void (juce::Graphics&)>& draw)
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.setOrigin (x, y);
+        draw (g);
+    };
+    auto place = [&] (juce::Component& c, int x, int y)
+    { at (x, y, [&] (juce::Graphics& gg) { c.paintEntireComponent (gg, false); }); };
+
+    // Lamp buttons: off, hovered, pressed, lit, lit and pressed, disabled.
+    const char* names[] = { "CAPTURE", "HOVER", "PRESSED", "SUGGEST", "LIT DOWN", "DISABLED" };
+    for (int i = 0; i < 6; ++i)
+    {
+        LampButton b (names[i], false);
+        b.setSize (112, 28);
+        if (i == 3 || i == 4)
+        {
+            b.setToggleState (true, juce::dontSendNotification);
+            for (int n = 0; n < 60; ++n)
+                b.timerCallback();
+        }
+        if (i == 5)
+            b.setEnabled (false);
+        at (14 + (i % 3) * 124, 14 + (i / 3) * 40,
+            [&] (juce::Graphics& gg) { b.paintButton (gg, i == 1, i == 2 || i == 4); });
+    }
+    // The editor's sizes: AUTO lit, PEAK, RMS; COPY; SUGGEST small.
+    const std::tuple<const char*, int, int, bool> sized[] = { { "AUTO", 52, 31, true },    { "PEAK", 52, 31, false },
+                                                              { "RMS", 52, 31, false },    { "COPY", 68, 31, false },
+                                                              { "HOW TO", 80, 31, false }, { "SUGGEST", 84, 21, false },
+                                                              { "SQ", 40, 31, true } };
+    int x = 14;
+    for (const auto& [text, w, h, on] : sized)
+    {
+        LampButton b (text, false);
+        b.setSize (w, h);
+        if (on)
+        {
+            b.setToggleState (true, juce::dontSendNotification);
+            for (int n = 0; n < 60; ++n)
+                b.timerCallback();
+        }
+        place (b, x, 104);
+        x += w + 6;
+    }
+
+    // Combo boxes.
+    for (int i = 0; i < 3; ++i)
+    {
+        juce::ComboBox box;
+        box.setLookAndFeel (&lnf);
+        box.addItem ("FULL MIX", 1);
+        box.setSelectedId (1, juce::dontSendNotification);
+        box.setSize (140, 21);
+        if (i == 2)
+            box.setEnabled (false);
+        box.lookAndFeelChanged();
+        at (14 + i * 160, 160,
+            [&] (juce::Graphics& gg)
+            {
+                lnf.drawComboBox (gg, 140, 21, i == 1, 0, 0, 140, 21, box);
+                juce::Graphics::ScopedSaveState s (gg);
+                if (auto* label = dynamic_cast<juce::Label*> (box.getChildComponent (0)))
+                {
+                    lnf.positionComboBoxText (box, *label);
+                    gg.setOrigin (label->getPosition());
+                    label->paintEntireComponent (gg, false);
+                }
+            });
+        box.setLookAndFeel (nullptr);
+    }
+
+    // A menu.
+    at (14, 196,
+        [&] (juce::Graphics& gg)
+        {
+            lnf.drawPopupMenuBackground (gg, 200, 120);
+            const char* items[] = { "VOCAL", "DRUMS", "", "BASS", "ROOM / OVERHEADS" };
+            for (int i = 0; i < 5; ++i)
+                lnf.drawPopupMenuItem (gg, { 0, 4 + i * 22, 200, 22 }, i == 2, i != 3, i == 1, i == 0, false, items[i],
+                                       {}, nullptr, nullptr);
+        });
+
+    // Panels.
+    at (240, 200,
+        [&] (juce::Graphics& gg)
+        {
+            drawInsetPanel (gg, { 0.0f, 0.0f, 140.0f, 28.0f }, 3.0f);
+            drawFlatPanel (gg, { 160.0f, 0.0f, 140.0f, 28.0f }, 6.0f);
+            gg.setColour (Palette::amber);
+            gg.setFont (themeBlackFont (19.0f));
+            gg.drawText ("VANTORY", 0, 40, 200, 26, juce::Justification::centredLeft);
+            gg.setColour (Palette::textDim);
+            gg.setFont (themeFont (12.0f));
+            gg.drawText ("OFFLINE COMPRESSION PREVIEW", 0, 66, 300, 20, juce::Justification::centredLeft);
+            gg.setFont (themeMonoFont (11.0f));
+            gg.drawText ("CAPTURED 12.4 s  -18.0 dB", 0, 86, 300, 20, juce::Justification::centredLeft);
+            gg.setFont (themeSemiboldFont (10.0f));
+            gg.drawText ("THRESHOLD", 0, 104, 300, 16, juce::Justification::centredLeft);
+        });
+
+    juce::PNGImageFormat png;
+    juce::FileOutputStream out { juce::File (path) };
+    ASSERT_TRUE (out.openedOk());
+    out.setPosition (0);
+    out.truncate();
+    EXPECT_TRUE (png.writeImageToStream (image, out));
+}

@@ -1,0 +1,379 @@
+// The palette, the colour ids of PyrelLookAndFeel, and the combo box and
+// popup menu drawing at the pixels that catch real faults.
+
+#include "editor/LookAndFeel.h"
+#include "editor/Typefaces.h"
+#include "tests/editor/EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using edtest::near;
+using edtest::over;
+using edtest::pixel;
+
+TEST (Palette, HasTheValuesOfThePart)
+{
+    EXPECT_EQ (Palette::window.getARGB(), 0xff161514u);
+    EXPECT_EQ (Palette::raised.getARGB(), 0xff252321u);
+    EXPECT_EQ (Palette::deep.getARGB(), 0xff0c0b0bu);
+    EXPECT_EQ (Palette::inputTrace.getARGB(), 0xffd2d0ccu);
+    EXPECT_EQ (Palette::copper.getARGB(), 0xffc48452u);
+    EXPECT_EQ (Palette::copperDark.getARGB(), 0xff7a4e32u);
+    EXPECT_EQ (Palette::textDim.getARGB(), 0xff9a958eu);
+    EXPECT_EQ (Palette::recordRed.getARGB(), 0xffc12c21u);
+    EXPECT_EQ (Palette::hairline.getARGB(), 0x28d7cfc4u);
+    EXPECT_EQ (Palette::inactive.getARGB(), 0xff4e4a46u);
+    EXPECT_EQ (Palette::screen.getARGB(), 0xff070706u);
+    EXPECT_EQ (Palette::amber.getARGB(), 0xffffb060u);
+    EXPECT_EQ (Palette::amberBright.getARGB(), 0xffffe2c0u);
+    EXPECT_EQ (Palette::text.getARGB(), 0xffe8e2d6u);
+    EXPECT_EQ (Palette::well.getARGB(), 0xff090808u);
+}
+
+TEST (PyrelLookAndFeel, SetsTheTwentyTwoColourIds)
+{
+    const PyrelLookAndFeel lnf;
+    const std::pair<int, juce::uint32> expected[] = {
+        { 0x1005700, 0xff161514u }, // ResizableWindow background: window
+        { 0x1000b00, 0xff090808u }, // ComboBox background: well
+        { 0x1000a00, 0xffffe2c0u }, // ComboBox text: amberBright
+        { 0x1000c00, 0x28d7cfc4u }, // ComboBox outline: hairline
+        { 0x1000e00, 0xffc48452u }, // ComboBox arrow: copper
+        { 0x1000700, 0xff070706u }, // PopupMenu background: screen
+        { 0x1000600, 0xffe8e2d6u }, // PopupMenu text: text
+        { 0x1000900, 0xff7a4e32u }, // PopupMenu highlighted background: copperDark
+        { 0x1000800, 0xffffe2c0u }, // PopupMenu highlighted text: amberBright
+        { 0x1000102, 0xff9a958eu }, // TextButton text off: textDim
+        { 0x1000103, 0xffffe2c0u }, // TextButton text on: amberBright
+        { 0x1006501, 0xffe8e2d6u }, // ToggleButton text: text
+        { 0x1000204, 0xffffb060u }, // Caret: amber
+        { 0x1000200, 0xff070706u }, // TextEditor background: screen
+        { 0x1000201, 0xffffe2c0u }, // TextEditor text: amberBright
+        { 0x1000202, 0xff7a4e32u }, // TextEditor highlight: copperDark
+        { 0x1000203, 0xffffe2c0u }, // TextEditor highlighted text: amberBright
+        { 0x1000205, 0xff7a4e32u }, // TextEditor outline: copperDark
+        { 0x1000206, 0xffc48452u }, // TextEditor focused outline: copper
+        { 0x1001800, 0xff070706u }, // AlertWindow background: screen
+        { 0x1001810, 0xffe8e2d6u }, // AlertWindow text: text
+        { 0x1001820, 0xff7a4e32u }, // AlertWindow outline: copperDark
+    };
+    for (const auto& [id, argb] : expected)
+    {
+        EXPECT_TRUE (lnf.isColourSpecified (id)) << std::hex << id;
+        EXPECT_EQ (lnf.findColour (id).getARGB(), argb) << std::hex << id;
+    }
+
+    // The ids are the framework's.
+    EXPECT_EQ ((int) juce::ResizableWindow::backgroundColourId, 0x1005700);
+    EXPECT_EQ ((int) juce::ComboBox::arrowColourId, 0x1000e00);
+    EXPECT_EQ ((int) juce::PopupMenu::highlightedBackgroundColourId, 0x1000900);
+    EXPECT_EQ ((int) juce::TextEditor::focusedOutlineColourId, 0x1000206);
+    EXPECT_EQ ((int) juce::AlertWindow::outlineColourId, 0x1001820);
+    EXPECT_EQ ((int) juce::ToggleButton::textColourId, 0x1006501);
+
+    // Not set by the theme: the base (dark) scheme's section header colour stays.
+    const juce::LookAndFeel_V4 base;
+    EXPECT_EQ (lnf.findColour (juce::PopupMenu::headerTextColourId),
+               base.findColour (juce::PopupMenu::headerTextColourId));
+}
+
+TEST (PyrelLookAndFeel, FontsOfMenusAndComboBoxes)
+{
+    PyrelLookAndFeel lnf;
+    juce::ComboBox box;
+    const auto menuFont = lnf.getPopupMenuFont();
+    const auto boxFont = lnf.getComboBoxFont (box);
+    EXPECT_FLOAT_EQ (menuFont.getHeight(), 12.0f);
+    EXPECT_FLOAT_EQ (boxFont.getHeight(), 11.0f);
+    const auto mono = ksv::typefaces::get (ksv::typefaces::Face::monoRegular);
+    EXPECT_EQ (menuFont.getTypefacePtr().get(), mono.get());
+    EXPECT_EQ (boxFont.getTypefacePtr().get(), mono.get());
+}
+
+//==============================================================================
+namespace
+{
+// The combo box drawn by the look-and-feel into an image, optionally at a larger scale
+// so that thin strokes cover whole pixels.
+juce::Image drawCombo (PyrelLookAndFeel& lnf, juce::ComboBox& box, int w, int h, bool down, float scale = 1.0f)
+{
+    auto image = edtest::filledImage ((int) std::ceil ((float) w * scale), (int) std::ceil ((float) h * scale),
+                                      juce::Colours::black);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    box.setSize (w, h);
+    lnf.drawComboBox (g, w, h, down, 0, 0, w, h, box);
+    return image;
+}
+
+juce::Colour at (const juce::Image& image, float x, float y, float scale)
+{
+    return pixel (image, (int) std::floor (x * scale), (int) std::floor (y * scale));
+}
+} // namespace
+
+TEST (PyrelLookAndFeel, ComboBoxArrowIsCopperAtRestAndAmberWhenActive)
+{
+    PyrelLookAndFeel lnf;
+    juce::ComboBox box;
+    constexpr int W = 140, H = 21;
+    constexpr float s = 8.0f;
+    const float ax = W - 10.0f, cy = H / 2.0f;
+
+    const auto rest = drawCombo (lnf, box, W, H, false, s);
+    const auto active = drawCombo (lnf, box, W, H, true, s);
+
+    // The middle of the arrow's left leg and of its right leg.
+    for (const float side : { -1.0f, 1.0f })
+    {
+        const float x = ax + side * 1.75f, y = cy + 0.25f;
+        EXPECT_TRUE (near (at (rest, x, y, s), Palette::copper)) << "side " << side;
+        EXPECT_TRUE (near (at (active, x, y, s), Palette::amber)) << "side " << side;
+    }
+}
+
+TEST (PyrelLookAndFeel, ComboBoxOutlineFollowsTheActiveRule)
+{
+    PyrelLookAndFeel lnf;
+    juce::ComboBox box;
+    constexpr int W = 140, H = 21;
+    constexpr float s = 8.0f;
+    // The middle of the outline's bottom edge (y = 1.5 + ih, stroke 0.9 wide): at 8x the
+    // stroke covers a whole pixel there. What lies below it is the well and shadow.
+    const auto rest = drawCombo (lnf, box, W, H, false, s);
+    const auto active = drawCombo (lnf, box, W, H, true, s);
+    const float x = W / 2.0f, y = 1.5f + (H - 3.0f);
+    const auto restPx = at (rest, x, y, s), activePx = at (active, x, y, s);
+    // Copper at 0.8 is markedly brighter and redder than dark copper at 0.55.
+    EXPECT_GT (activePx.getRed(), restPx.getRed() + 50);
+    EXPECT_TRUE (near (activePx, over (Palette::well, Palette::copper.withAlpha (0.8f)), 6));
+    EXPECT_TRUE (near (restPx, over (Palette::well, Palette::copperDark.withAlpha (0.55f)), 6));
+}
+
+TEST (PyrelLookAndFeel, ComboBoxStatusLightDimsWhenDisabled)
+{
+    PyrelLookAndFeel lnf;
+    juce::ComboBox box;
+    constexpr int W = 140, H = 21;
+    constexpr float s = 8.0f;
+    const float cy = H / 2.0f;
+
+    const auto enabled = drawCombo (lnf, box, W, H, false, s);
+    box.setEnabled (false);
+    const auto disabled = drawCombo (lnf, box, W, H, false, s);
+
+    EXPECT_TRUE (near (at (enabled, 9.0f, cy, s), Palette::amber));
+    EXPECT_TRUE (near (at (disabled, 9.0f, cy, s), Palette::copperDark));
+    // The glow ring around the core: brighter while enabled (alpha 0.25 vs 0.08).
+    EXPECT_GT (at (enabled, 6.2f, cy, s).getRed(), at (disabled, 6.2f, cy, s).getRed() + 15);
+}
+
+TEST (PyrelLookAndFeel, ComboBoxDividerAndTopLightNeedRoom)
+{
+    PyrelLookAndFeel lnf;
+    juce::ComboBox box;
+
+    // Divider at x = W - 20 from 5.5 to ih - 2.5: a box 12 px tall has a half-pixel of it.
+    {
+        const auto tall = drawCombo (lnf, box, 140, 40, false);
+        EXPECT_FALSE (near (pixel (tall, 120, 20), pixel (tall, 119, 20), 0));
+        const auto twelve = drawCombo (lnf, box, 140, 12, false);
+        EXPECT_FALSE (near (pixel (twelve, 120, 5), pixel (twelve, 119, 5), 0));
+        const auto eleven = drawCombo (lnf, box, 140, 11, false);
+        for (int y = 0; y < 11; ++y)
+            EXPECT_TRUE (near (pixel (eleven, 120, y), pixel (eleven, 119, y), 0)) << "row " << y;
+    }
+
+    // Top light at y = 2 from 4.5 to iw - 1.5: drawn on a 10 px wide box, not on a 9 px one.
+    {
+        juce::ComboBox narrow;
+        const auto ten = drawCombo (lnf, narrow, 10, 30, false, 8.0f);
+        const auto nine = drawCombo (lnf, narrow, 9, 30, false, 8.0f);
+        // Compare the pixel at (5, 2.5) with and without the line: the 10 px box has it.
+        const auto withLine = at (ten, 5.0f, 2.5f, 8.0f);
+        const auto without = at (nine, 5.0f, 2.5f, 8.0f);
+        EXPECT_GT (withLine.getBrightness(), without.getBrightness());
+    }
+}
+
+TEST (PyrelLookAndFeel, ComboBoxTextPosition)
+{
+    PyrelLookAndFeel lnf;
+    juce::ComboBox box;
+    box.setSize (140, 21);
+    juce::Label label;
+    lnf.positionComboBoxText (box, label);
+    EXPECT_EQ (label.getBounds(), juce::Rectangle<int> (16, 0, 102, 21));
+    EXPECT_EQ (label.getJustificationType(), juce::Justification (juce::Justification::centredLeft));
+    EXPECT_FLOAT_EQ (label.getFont().getHeight(), 11.0f);
+    EXPECT_EQ (label.getFont().getTypefacePtr().get(), ksv::typefaces::get (ksv::typefaces::Face::monoRegular).get());
+    EXPECT_EQ (label.findColour (juce::Label::textColourId), Palette::amber);
+
+    box.setEnabled (false);
+    lnf.positionComboBoxText (box, label);
+    EXPECT_EQ (label.findColour (juce::Label::textColourId), Palette::textDim);
+}
+
+TEST (PyrelLookAndFeel, ComboBoxInstalledUsesTheTheme)
+{
+    PyrelLookAndFeel lnf;
+    juce::ComboBox box;
+    box.setLookAndFeel (&lnf);
+    box.addItem ("VOCAL", 1);
+    box.setSelectedId (1, juce::dontSendNotification);
+    box.setSize (140, 21);
+    const auto image = box.createComponentSnapshot (box.getLocalBounds(), false);
+    // The status light core of an enabled box, drawn through the component itself.
+    EXPECT_TRUE (near (pixel (image, 9, 10), Palette::amber, 40));
+    box.setLookAndFeel (nullptr);
+}
+
+//==============================================================================
+namespace
+{
+constexpr int itemW = 200, itemH = 24;
+
+juce::Image drawItem (bool separator, bool active, bool highlighted, bool ticked, const juce::String& text = "GLUE",
+                      int w = itemW, int h = itemH)
+{
+    PyrelLookAndFeel lnf;
+    auto image = edtest::filledImage (w, h, Palette::screen);
+    juce::Graphics g (image);
+    lnf.drawPopupMenuItem (g, { 0, 0, w, h }, separator, active, highlighted, ticked, false, text, {}, nullptr,
+                           nullptr);
+    return image;
+}
+
+int maxRedIn (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int best = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            best = std::max (best, (int) pixel (image, x, y).getRed());
+    return best;
+}
+} // namespace
+
+TEST (PyrelLookAndFeel, HighlightedMenuItemHasTheTintAndTheBar)
+{
+    const auto image = drawItem (false, true, true, false);
+    const auto tint = over (Palette::screen, Palette::amber.withAlpha (0.14f));
+
+    // The bar: (6, 4, 2, 16), square-cornered, pure amber.
+    for (int y = 4; y < 20; ++y)
+    {
+        EXPECT_TRUE (near (pixel (image, 6, y), Palette::amber)) << "row " << y;
+        EXPECT_TRUE (near (pixel (image, 7, y), Palette::amber)) << "row " << y;
+    }
+    EXPECT_FALSE (near (pixel (image, 6, 3), Palette::amber, 20));
+    EXPECT_FALSE (near (pixel (image, 6, 20), Palette::amber, 20));
+
+    // The tint over (6, 1, 188, 22) with corner 2: away from the corners and the text.
+    EXPECT_TRUE (near (pixel (image, 12, 2), tint));
+    EXPECT_TRUE (near (pixel (image, 190, 12), tint));
+    EXPECT_TRUE (near (pixel (image, 100, 21), tint));
+    // Outside it: the background.
+    EXPECT_TRUE (near (pixel (image, 3, 12), Palette::screen));
+    EXPECT_TRUE (near (pixel (image, 196, 12), Palette::screen));
+    EXPECT_TRUE (near (pixel (image, 100, 0), Palette::screen));
+
+    // Not highlighted: nothing of it.
+    const auto plain = drawItem (false, true, false, false);
+    EXPECT_TRUE (near (pixel (plain, 6, 12), Palette::screen));
+    EXPECT_TRUE (near (pixel (plain, 12, 2), Palette::screen));
+}
+
+TEST (PyrelLookAndFeel, MenuItemTextColourFollowsActiveOnly)
+{
+    const juce::Rectangle<int> textArea (22, 0, itemW - 44, itemH);
+    // amberBright has red 255, textDim 154.
+    EXPECT_GT (maxRedIn (drawItem (false, true, false, false, "WWWW"), textArea), 230);
+    EXPECT_LT (maxRedIn (drawItem (false, false, false, false, "WWWW"), textArea), 170);
+    // Highlighted but inactive: the amber highlight with a grey label.
+    const auto greyOnAmber = drawItem (false, false, true, false, "WWWW");
+    EXPECT_TRUE (near (pixel (greyOnAmber, 6, 12), Palette::amber));
+    EXPECT_LT (maxRedIn (greyOnAmber, textArea), 170);
+    // The text starts at x = 22: nothing of it left of that.
+    EXPECT_LE (maxRedIn (drawItem (false, true, false, false, "WWWW"), { 8, 0, 14, itemH }),
+               (int) Palette::screen.getRed());
+    // An item 44 px wide or narrower shows no text.
+    const auto narrow = drawItem (false, true, false, false, "WWWW", 44, itemH);
+    EXPECT_LE (maxRedIn (narrow, narrow.getBounds()), (int) Palette::screen.getRed());
+}
+
+TEST (PyrelLookAndFeel, TickedMenuItemHasTheAmberDot)
+{
+    const auto ticked = drawItem (false, true, false, true);
+    // Dot: ellipse (9, 12 - 2.5, 5, 5), centred on (11.5, 12).
+    EXPECT_TRUE (near (pixel (ticked, 11, 11), Palette::amber));
+    EXPECT_TRUE (near (pixel (ticked, 11, 12), Palette::amber));
+    EXPECT_TRUE (near (pixel (ticked, 8, 12), Palette::screen));
+    EXPECT_TRUE (near (pixel (ticked, 15, 12), Palette::screen));
+    EXPECT_TRUE (near (pixel (ticked, 11, 8), Palette::screen));
+
+    const auto unticked = drawItem (false, true, false, false);
+    EXPECT_TRUE (near (pixel (unticked, 11, 12), Palette::screen));
+
+    // With an odd height the half height rounds toward zero: h = 25 centres on 12 too
+    // (the dot spans 9.5 ... 14.5, so row 9 is half covered; from 12.5 it would not be).
+    const auto odd = drawItem (false, true, false, true, "GLUE", itemW, 25);
+    EXPECT_TRUE (near (pixel (odd, 11, 11), Palette::amber));
+    EXPECT_TRUE (near (pixel (odd, 11, 12), Palette::amber));
+    EXPECT_FALSE (near (pixel (odd, 11, 9), Palette::screen, 20));
+    EXPECT_TRUE (near (pixel (odd, 11, 15), Palette::screen, 0));
+}
+
+TEST (PyrelLookAndFeel, SeparatorIsInsetTenPixels)
+{
+    const auto image = drawItem (true, false, false, false);
+    const auto line = over (Palette::screen, Palette::hairline);
+    EXPECT_TRUE (near (pixel (image, 10, 12), line));
+    EXPECT_TRUE (near (pixel (image, itemW - 11, 12), line));
+    EXPECT_TRUE (near (pixel (image, 9, 12), Palette::screen, 0));
+    EXPECT_TRUE (near (pixel (image, itemW - 10, 12), Palette::screen, 0));
+    EXPECT_TRUE (near (pixel (image, 100, 11), Palette::screen, 0));
+    EXPECT_TRUE (near (pixel (image, 100, 13), Palette::screen, 0));
+    // Its hairline differs from the background at all (the test sees it).
+    EXPECT_FALSE (near (line, Palette::screen, 3));
+
+    // A separator 20 px wide shows nothing.
+    const auto narrow = drawItem (true, false, false, false, {}, 20, itemH);
+    for (int x = 0; x < 20; ++x)
+        EXPECT_TRUE (near (pixel (narrow, x, 12), Palette::screen, 0)) << "x " << x;
+}
+
+TEST (PyrelLookAndFeel, MenuBackgroundAndBorder)
+{
+    PyrelLookAndFeel lnf;
+    auto image = edtest::filledImage (120, 80, juce::Colours::white);
+    {
+        juce::Graphics g (image);
+        lnf.drawPopupMenuBackground (g, 120, 80);
+    }
+    EXPECT_TRUE (near (pixel (image, 60, 40), Palette::screen, 0));
+    // The border (0.5, 0.5, w - 1, h - 1) at 0.8 px: the edge pixels take copper tones.
+    const auto edge = pixel (image, 60, 0);
+    EXPECT_GT (edge.getRed(), edge.getBlue() + 20);
+    EXPECT_GT ((int) edge.getRed(), (int) Palette::screen.getRed() + 40);
+}
+
+TEST (PanelPainters, InsetPanelFloorAndFlatPanelFrame)
+{
+    auto image = edtest::filledImage (60, 40, juce::Colour (0xff404040));
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::translation (3.0f, 2.0f));
+        g.reduceClipRegion (0, 0, 50, 30);
+        const auto clipBefore = g.getClipBounds();
+        drawInsetPanel (g, { 5.0f, 5.0f, 30.0f, 20.0f }, 3.0f);
+        EXPECT_EQ (g.getClipBounds(), clipBefore);
+        drawFlatPanel (g, { 40.0f, 5.0f, 8.0f, 20.0f }, 2.0f);
+        EXPECT_EQ (g.getClipBounds(), clipBefore);
+    }
+    // The floor of the inset panel is the well colour (panel at 8..38 x 7..27 on the image).
+    EXPECT_TRUE (near (pixel (image, 20, 16), Palette::well, 1));
+    // Just below the floor: the shadow (black at 0.45) darkens the background.
+    EXPECT_LT (pixel (image, 20, 27).getBrightness(), juce::Colour (0xff404040).getBrightness());
+    // The flat panel fills nothing: its middle shows the background.
+    EXPECT_TRUE (near (pixel (image, 47, 16), juce::Colour (0xff404040), 0));
+}

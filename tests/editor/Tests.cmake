@@ -1,0 +1,17 @@
+# Tests of the editor's look-and-feel, typeface layer, lamp button and art. Included
+# from tests/CMakeLists.txt: the sources join vantory_tests (so they also run under
+# the sanitizers), and the art generator is built beside them.
+
+include(${PROJECT_SOURCE_DIR}/tools/artgen/artgen.cmake)
+
+set(VANTORY_EDITOR_TEST_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/LookAndFeelTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TypefacesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LampButtonTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ArtTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GalleryTest.cpp
+    ${PROJECT_SOURCE_DIR}/tools/artgen/ArtRenderer.cpp
+    ${PROJECT_SOURCE_DIR}/tools/artgen/Preview.cpp
+)
+target_sources(vantory_tests PRIVATE ${VANTORY_EDITOR_TEST_SOURCES})
+set_source_files_properties(${VANTORY_EDITOR_TEST_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
