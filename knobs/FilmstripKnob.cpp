@@ -1,0 +1,191 @@
+#include "knobs/FilmstripKnob.h"
+
+#include <cmath>
+
+namespace ksv::knobs
+{
+namespace
+{
+constexpr float radiansPerDegree = 0.017453292f;
+constexpr float twoPi = 6.2831855f;
+
+bool hasBytes (const Kit::Blob& blob) { return blob.data != nullptr && blob.size != 0; }
+
+juce::Image decode (const Kit::Blob& blob)
+{
+    if (! hasBytes (blob))
+        return {};
+
+    return juce::ImageFileFormat::loadFrom (blob.data, (size_t) blob.size);
+}
+} // namespace
+
+juce::Image downscaleImage (juce::Image image, int width, int height)
+{
+    if (! image.isValid())
+        return image;
+
+    if (width < 1 || height < 1)
+        return {};
+
+    while (2 * width < image.getWidth() && 2 * height < image.getHeight())
+        image = image.rescaled (image.getWidth() / 2, image.getHeight() / 2, juce::Graphics::highResamplingQuality);
+
+    if (image.getWidth() == width && image.getHeight() == height)
+        return image;
+
+    return image.rescaled (width, height, juce::Graphics::highResamplingQuality);
+}
+
+//==============================================================================
+FilmstripKnob::FilmstripKnob (Kit kitToUse) : kit (std::move (kitToUse))
+{
+    setSliderStyle (RotaryHorizontalVerticalDrag);
+    setTextBoxStyle (NoTextBox, false, 0, 0);
+    setRotaryParameters (kit.start_deg * radiansPerDegree + twoPi, kit.end_deg * radiansPerDegree + twoPi, true);
+    setMouseDragSensitivity (220);
+}
+
+FilmstripKnob::~FilmstripKnob() = default;
+
+void FilmstripKnob::setLitOpacity (float opacity)
+{
+    if (std::abs (opacity - litOpacity) > 0.002f)
+    {
+        litOpacity = opacity;
+        repaint();
+    }
+}
+
+bool FilmstripKnob::hitTest (int x, int y)
+{
+    bool clicksOnSelf = false, clicksOnChildren = false;
+    getInterceptsMouseClicks (clicksOnSelf, clicksOnChildren);
+
+    if (! clicksOnSelf)
+        return false;
+
+    const auto bounds = getLocalBounds().toFloat();
+    const auto radius = (float) juce::jmin (getWidth(), getHeight()) / 2.0f;
+    return bounds.getCentre().getDistanceFrom ({ (float) x, (float) y }) <= radius;
+}
+
+bool FilmstripKnob::isDrawable() const
+{
+    if (kit.frames < 2 || kit.frame_px < 1 || kit.canvas_px < 1 || kit.segments < 2)
+        return false;
+
+    if (kit.darkFrames.size() != (size_t) kit.frames || kit.litFrames.size() != (size_t) kit.frames)
+        return false;
+
+    for (const auto* frames : { &kit.darkFrames, &kit.litFrames })
+        for (const auto& blob : *frames)
+            if (! hasBytes (blob))
+                return false;
+
+    return hasBytes (kit.collarOff) && hasBytes (kit.collarOn);
+}
+
+void FilmstripKnob::paint (juce::Graphics& g)
+{
+    if (! isDrawable())
+        return;
+
+    const auto bounds = getLocalBounds().toFloat();
+    const auto side = juce::jmin (bounds.getWidth(), bounds.getHeight());
+    const auto square = juce::Rectangle<float> (side, side).withCentre (bounds.getCentre());
+
+    auto px = juce::roundToInt (side * g.getInternalContext().getPhysicalPixelScaleFactor());
+    px = px < 8 ? 8 : juce::jmin (px, kit.canvas_px);
+
+    const auto collar = getCollarImages (px);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImage (collar.first, square, juce::RectanglePlacement::stretchToFit);
+
+    const auto u = (float) valueToProportionOfLength (getValue());
+    const auto step = (kit.end_deg - kit.start_deg) / (float) (kit.segments - 1);
+    const auto lastLit = u > 0.001f ? (int) std::floor ((float) (kit.segments - 1) * u + 0.0001f) : -1;
+
+    if (lastLit >= 0)
+        drawLitWedge (g, square, collar.second, lastLit, step, 1.0f);
+
+    const auto index = juce::jlimit (0, kit.frames - 1, juce::roundToInt ((float) (kit.frames - 1) * u));
+
+    // A frame cannot be larger than the canvas it sits on; a kit claiming otherwise
+    // would have us make images of any size, so it is drawn no sharper than the collar.
+    const auto framePixels = juce::jlimit (1L, (long) px, std::lround ((double) kit.frame_px * px / kit.canvas_px));
+    const auto frameSide = (float) kit.frame_px * side / (float) kit.canvas_px;
+    const auto frameArea = juce::Rectangle<float> (frameSide, frameSide).withCentre (square.getCentre());
+
+    g.drawImage (getFrameImage (index, false, (int) framePixels), frameArea, juce::RectanglePlacement::stretchToFit);
+
+    if (litOpacity > 0.0f)
+    {
+        g.setOpacity (litOpacity);
+        g.drawImage (getFrameImage (index, true, (int) framePixels), frameArea, juce::RectanglePlacement::stretchToFit);
+        g.setOpacity (1.0f);
+    }
+}
+
+void FilmstripKnob::drawLitWedge (juce::Graphics& g, juce::Rectangle<float> square, const juce::Image& collarOn,
+                                  int lastSegment, float step, float opacity) const
+{
+    if (lastSegment < 0 || opacity <= 0.0f)
+        return;
+
+    // The wedge opens a whole step before the first segment's centre, so the first
+    // segment is fully lit however the artwork spreads it.
+    const auto from = (kit.start_deg - step) * radiansPerDegree;
+    const auto to = (kit.start_deg + ((float) lastSegment + 0.5f) * step) * radiansPerDegree;
+
+    juce::Path wedge;
+    wedge.addPieSegment (square.expanded (2.0f), from, to, 0.0f);
+
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (wedge);
+    g.setOpacity (opacity);
+    g.drawImage (collarOn, square, juce::RectanglePlacement::stretchToFit);
+}
+
+std::pair<juce::Image, juce::Image> FilmstripKnob::getCollarImages (int px)
+{
+    if (const auto found = collarCache.find (px); found != collarCache.end())
+        return found->second;
+
+    if (collarCache.size() >= maxCollarSizes)
+        collarCache.clear();
+
+    auto pair = std::make_pair (downscaleImage (decode (kit.collarOff), px, px),
+                                downscaleImage (decode (kit.collarOn), px, px));
+    collarCache.emplace (px, pair);
+    return pair;
+}
+
+juce::Image FilmstripKnob::getFrameImage (int index, bool lit, int px)
+{
+    const auto& frames = lit ? kit.litFrames : kit.darkFrames;
+
+    if (index < 0 || (size_t) index >= frames.size() || px < 1)
+        return {};
+
+    const auto key =
+        ((juce::uint64) (juce::uint32) px << 32) | ((juce::uint64) (juce::uint32) index << 1) | (lit ? 1u : 0u);
+
+    if (const auto found = frameIndex.find (key); found != frameIndex.end())
+    {
+        frameList.splice (frameList.begin(), frameList, found->second);
+        return found->second->second;
+    }
+
+    frameList.emplace_front (key, downscaleImage (decode (frames[(size_t) index]), px, px));
+    frameIndex[key] = frameList.begin();
+
+    while (frameList.size() > maxFrameImages)
+    {
+        frameIndex.erase (frameList.back().first);
+        frameList.pop_back();
+    }
+
+    return frameList.front().second;
+}
+} // namespace ksv::knobs

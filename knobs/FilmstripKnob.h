@@ -1,0 +1,51 @@
+#pragma once
+
+#include "knobs/Kit.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <list>
+#include <map>
+#include <utility>
+
+namespace ksv::knobs
+{
+// Resizes in halving steps first, so large artwork keeps its detail when shrunk.
+juce::Image downscaleImage (juce::Image image, int width, int height);
+
+// A rotary slider drawn entirely from a knob kit: a segmented collar lit up to the
+// value, and the knob image of the nearest position with its lit twin over it.
+// Decoded images are cached per pixel size, so steady painting decodes nothing.
+class FilmstripKnob : public juce::Slider
+{
+public:
+    explicit FilmstripKnob (Kit kitToUse);
+    ~FilmstripKnob() override;
+
+    bool hitTest (int x, int y) override;
+    void paint (juce::Graphics&) override;
+
+    void setLitOpacity (float opacity);
+
+    std::pair<juce::Image, juce::Image> getCollarImages (int px);
+    juce::Image getFrameImage (int index, bool lit, int px);
+
+    static constexpr size_t maxCollarSizes = 5;
+    static constexpr size_t maxFrameImages = 48;
+
+private:
+    bool isDrawable() const;
+    void drawLitWedge (juce::Graphics&, juce::Rectangle<float> square, const juce::Image& collarOn, int lastSegment,
+                       float step, float opacity) const;
+
+    Kit kit;
+    float litOpacity = 1.0f;
+    std::map<int, std::pair<juce::Image, juce::Image>> collarCache;
+
+    using FrameEntry = std::pair<juce::uint64, juce::Image>;
+    std::list<FrameEntry> frameList;
+    std::map<juce::uint64, std::list<FrameEntry>::iterator> frameIndex;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilmstripKnob)
+};
+} // namespace ksv::knobs

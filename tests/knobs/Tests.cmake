@@ -1,0 +1,57 @@
+# Tests of the knob kit, the filmstrip knob and the knob widget. Included from
+# tests/CMakeLists.txt after vantory_tests is defined.
+
+# Headless tests join the unit test program, so they also run under the sanitizers.
+target_sources(vantory_tests PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/KitTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FilmstripKnobTest.cpp)
+
+# The widget needs a display, and the rendered kit beside the program: this program
+# lives in knobs/bin, so it finds the kit in knobs/Resources/kits, as a deliverable would.
+add_executable(vantory_knob_gui_tests
+    TestMain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PyrelKnobTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KitArtTest.cpp)
+vantory_use_shared_code(vantory_knob_gui_tests)
+target_link_libraries(vantory_knob_gui_tests PRIVATE GTest::gtest)
+set_target_properties(vantory_knob_gui_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/knobs/bin)
+vantory_place_knob_kit(vantory_knob_gui_tests ${CMAKE_CURRENT_BINARY_DIR}/knobs/Resources/kits)
+
+add_test(NAME knob_widget
+    COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:vantory_knob_gui_tests>)
+set_tests_properties(knob_widget PROPERTIES
+    ENVIRONMENT "HOME=${VANTORY_TEST_HOME};XDG_CONFIG_HOME=${VANTORY_TEST_HOME}/.config"
+    LABELS "gui"
+    TIMEOUT 120)
+
+# The kit beside the built bundle and program, and where `cmake --install` puts it.
+add_test(NAME knob_kit_placement
+    COMMAND ${CMAKE_COMMAND}
+        -DBUILD_DIR=${CMAKE_BINARY_DIR}
+        -DKIT=${VANTORY_KIT_NAME}
+        -DBUNDLE=$<GENEX_EVAL:$<TARGET_PROPERTY:KSVVantory_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>
+        -DPROGRAM=$<TARGET_FILE:KSVVantory_Standalone>
+        -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/knobs/install
+        -P ${CMAKE_CURRENT_LIST_DIR}/CheckKitPlacement.cmake)
+set_tests_properties(knob_kit_placement PROPERTIES LABELS "packaging" TIMEOUT 120)
+
+# libFuzzer needs clang; the CI builds fuzzers in a clang build of their own.
+if(CMAKE_CXX_COMPILER_ID MATCHES Clang)
+    juce_add_console_app(fuzz_kit_manifest PRODUCT_NAME "fuzz_kit_manifest" VERSION ${PROJECT_VERSION})
+    target_sources(fuzz_kit_manifest PRIVATE
+        ${CMAKE_CURRENT_LIST_DIR}/FuzzKitManifest.cpp
+        ${PROJECT_SOURCE_DIR}/knobs/Kit.cpp)
+    target_include_directories(fuzz_kit_manifest PRIVATE ${PROJECT_SOURCE_DIR})
+    target_compile_definitions(fuzz_kit_manifest PRIVATE JUCE_USE_CURL=0 JUCE_WEB_BROWSER=0)
+    target_compile_options(fuzz_kit_manifest PRIVATE -fsanitize=fuzzer,address -fno-omit-frame-pointer)
+    target_link_options(fuzz_kit_manifest PRIVATE -fsanitize=fuzzer,address)
+    target_link_libraries(fuzz_kit_manifest PRIVATE juce::juce_core juce::juce_recommended_config_flags)
+
+    # New inputs go to the build folder; the committed seeds are only read.
+    set(vantory_fuzz_corpus ${CMAKE_CURRENT_BINARY_DIR}/knobs/fuzz_corpus)
+    file(MAKE_DIRECTORY ${vantory_fuzz_corpus})
+    add_test(NAME fuzz_kit_manifest
+        COMMAND $<TARGET_FILE:fuzz_kit_manifest> -runs=20000 -max_len=70000 -timeout=10 -rss_limit_mb=1024
+                ${vantory_fuzz_corpus} ${CMAKE_CURRENT_LIST_DIR}/fuzz_corpus)
+    set_tests_properties(fuzz_kit_manifest PROPERTIES LABELS "fuzz" TIMEOUT 300)
+endif()
