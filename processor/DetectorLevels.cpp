@@ -9,6 +9,8 @@ namespace vsim
 {
 namespace
 {
+// The serial part (filters, mean square) first, then the logarithms in a loop of
+// their own, where independent calls overlap.
 template <bool highPass, bool rms>
 void detectorLevels (CompressorState& state, const float* left, const float* right, int n, int lookahead,
                      float* levelsDb)
@@ -26,8 +28,10 @@ void detectorLevels (CompressorState& state, const float* left, const float* rig
         float level = detail::peakLevel (l, r);
         if constexpr (rms)
             level = detail::rmsLevel (state.meanSquare, state.rmsCoef, level);
-        levelsDb[i] = detail::levelToDb (level + detail::silenceOffset);
+        levelsDb[i] = level + detail::silenceOffset;
     }
+    for (int i = 0; i < n; ++i)
+        levelsDb[i] = detail::levelToDb (levelsDb[i]);
 }
 } // namespace
 
@@ -127,6 +131,10 @@ void DetectorLevels::deepestEnvelopes (const CompressorState& state, const float
 float DetectorLevels::runWithOutput (CompressorState& state, const float* left, const float* right,
                                      float& outPeak) const
 {
+    // The envelope never rises above 0 dB, so the gain never exceeds the makeup
+    // gain m, and |g x| <= |m x| after rounding too: a sample whose |m x| cannot
+    // raise the peak needs no exact gain.
+    const float makeup = state.makeupGain;
     float deepest = 0.0f;
     float peak = 0.0f;
     const int n = (int) levelsDb.size();
@@ -135,6 +143,8 @@ float DetectorLevels::runWithOutput (CompressorState& state, const float* left, 
         state.envelope = detail::smoothEnvelope (state.envelope, state.computeGain (levelsDb[(size_t) i]),
                                                  state.attackCoef, state.releaseCoef);
         deepest = std::min (deepest, state.envelope);
+        if (std::fabs (makeup * left[i]) <= peak && std::fabs (makeup * right[i]) <= peak)
+            continue;
         const float g = state.outputGain();
         peak = std::max ({ peak, std::fabs (g * left[i]), std::fabs (g * right[i]) });
     }

@@ -237,6 +237,38 @@ TEST_F (Vst3Host, OlderProjectWithSomeParametersStillLoads)
             << expectedParameters[defaulted].name;
 }
 
+TEST_F (Vst3Host, CurrentPresetComesBackWithTheHostsState)
+{
+    auto first = makeInstance();
+    auto second = makeInstance();
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    // What an instance with "Smash" loaded and then modified keeps in its state.
+    auto state = effectState (*first);
+    ASSERT_NE (state, nullptr);
+    auto* record = state->createNewChildElement ("KQ_PRESET");
+    record->setAttribute ("name", "Smash");
+    record->setAttribute ("factory", 1);
+    auto* loaded = record->createNewChildElement ("LOADED");
+    for (const auto& [id, value] : { std::pair<const char*, double> { "threshold", -30.0 }, { "ratio", 10.0 } })
+    {
+        auto* param = loaded->createNewChildElement ("PARAM");
+        param->setAttribute ("id", id);
+        param->setAttribute ("value", value);
+    }
+    restoreEffectState (*second, *state);
+
+    const auto saved = effectState (*second);
+    ASSERT_NE (saved, nullptr);
+    auto* restored = saved->getChildByName ("KQ_PRESET");
+    ASSERT_NE (restored, nullptr);
+    EXPECT_EQ (restored->getStringAttribute ("name"), "Smash");
+    EXPECT_TRUE (restored->getBoolAttribute ("factory"));
+    ASSERT_NE (restored->getChildByName ("LOADED"), nullptr);
+    EXPECT_EQ (restored->getChildByName ("LOADED")->getNumChildElements(), 2);
+}
+
 TEST_F (Vst3Host, EditorOpensAndCloses)
 {
     auto instance = makeInstance();
