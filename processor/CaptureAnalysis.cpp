@@ -106,8 +106,10 @@ Suggestion suggestSettings (const juce::AudioBuffer<float>& capture, int numSamp
     const float* left = capture.getReadPointer (0);
     const float* right = rightChannel (capture);
 
-    // The threshold is all that changes between the measurements.
-    DetectorLevels levels;
+    // The threshold is all that changes between the measurements. The levels are
+    // as long as the capture; their memory is kept for the next SUGGEST, since
+    // mapping it afresh costs more than a measurement.
+    thread_local DetectorLevels levels;
     levels.compute (left, right, numSamples, sampleRate, settings);
 
     // Bisection over the threshold: a measurement that reduces more than the target
@@ -138,12 +140,12 @@ Suggestion suggestSettings (const juce::AudioBuffer<float>& capture, int numSamp
         }
         thresholds[nodesPerSweep] = thresholds[0]; // the spare lane
 
-        float deepest[DetectorLevels::sweepWidth];
-        levels.deepestEnvelopes (prepared, thresholds, deepest);
+        bool exceeds[DetectorLevels::sweepWidth];
+        levels.exceedsReduction (prepared, thresholds, aim.targetReduction, exceeds);
 
         for (int i = 0, depth = 0; depth < stepsPerSweep && step + depth < bisectionSteps; ++depth)
         {
-            const bool raise = -deepest[i] > aim.targetReduction;
+            const bool raise = exceeds[i];
             (raise ? lo : hi) = thresholds[i];
             i = 2 * i + (raise ? 2 : 1);
         }

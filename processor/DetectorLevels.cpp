@@ -108,8 +108,8 @@ void sweep (const std::vector<float>& levelsDb, const Lanes& k, __m128 threshold
 }
 } // namespace
 
-void DetectorLevels::deepestEnvelopes (const CompressorState& state, const float (&thresholds)[sweepWidth],
-                                       float (&deepest)[sweepWidth]) const
+void DetectorLevels::exceedsReduction (const CompressorState& state, const float (&thresholds)[sweepWidth],
+                                       float reduction, bool (&exceeds)[sweepWidth]) const
 {
     const float half = state.knee / 2.0f;
     const Lanes k { _mm_set1_ps (state.slope),
@@ -122,10 +122,23 @@ void DetectorLevels::deepestEnvelopes (const CompressorState& state, const float
                     _mm_setzero_ps() };
     const __m128 a = _mm_loadu_ps (thresholds);
     const __m128 b = _mm_loadu_ps (thresholds + 4);
+
+    // A releasing envelope passes through subnormal values on its way to 0, and
+    // subnormal arithmetic takes the processor's slow path. Flushed to zero, such
+    // a value differs from the exact one by less than 2^-126 dB, and the next
+    // normal target absorbs the difference: no decision about a reduction of
+    // whole decibels can change, so the flush is confined to this sweep.
+    const auto csr = _mm_getcsr();
+    _mm_setcsr (csr | 0x8040); // flush to zero, denormals are zero
+    float deepest[sweepWidth];
     if (state.knee <= 0.0f)
         sweep<false> (levelsDb, k, a, b, deepest);
     else
         sweep<true> (levelsDb, k, a, b, deepest);
+    _mm_setcsr (csr);
+
+    for (int i = 0; i < sweepWidth; ++i)
+        exceeds[i] = -deepest[i] > reduction;
 }
 
 float DetectorLevels::runWithOutput (CompressorState& state, const float* left, const float* right,

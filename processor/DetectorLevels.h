@@ -18,12 +18,14 @@ public:
     void compute (const float* left, const float* right, int numSamples, double sampleRate,
                   const CompressorSettings& settings);
 
-    // What measureMaxReduction returns for eight settings at once, each as `state`
-    // was prepared but with its own threshold: one sweep over the levels, in which
-    // the independent envelopes overlap their latency, as a single one cannot.
+    // For eight thresholds at once, whether measureMaxReduction, for the settings
+    // `state` was prepared with but that threshold, reports a reduction of more
+    // than `reduction` dB (a positive amount, as SUGGEST's goals ask for). One
+    // sweep over the levels: the independent envelopes overlap their latency, as
+    // a single one cannot.
     static constexpr int sweepWidth = 8;
-    void deepestEnvelopes (const CompressorState& state, const float (&thresholds)[sweepWidth],
-                           float (&deepest)[sweepWidth]) const;
+    void exceedsReduction (const CompressorState& state, const float (&thresholds)[sweepWidth], float reduction,
+                           bool (&exceeds)[sweepWidth]) const;
 
     // Runs the model with output gain over the capture, as a final pass does:
     // returns the deepest envelope and sets outPeak to the highest |gain x sample|.

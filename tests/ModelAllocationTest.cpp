@@ -63,8 +63,8 @@ TEST (ModelAllocation, PassesAndMeasurementsAllocateNothing)
         vsim::measureMaxReduction (left.data(), right.data(), n, 48000.0, settings);
 
         const float thresholds[vsim::DetectorLevels::sweepWidth] { -10, -20, -30, -40, -50, -60, -5, -15 };
-        float deepest[vsim::DetectorLevels::sweepWidth];
-        levels.deepestEnvelopes (state, thresholds, deepest);
+        bool exceeds[vsim::DetectorLevels::sweepWidth];
+        levels.exceedsReduction (state, thresholds, 7.0f, exceeds);
         float outPeak = 0.0f;
         levels.runWithOutput (state, left.data(), right.data(), outPeak);
     }

@@ -130,6 +130,18 @@ TEST (Suggest, MatchesThePlainDefinitionBitForBit)
                 }
 }
 
+TEST (Suggest, MatchesThePlainDefinitionThroughSubnormalEnvelopes)
+{
+    // Seven seconds of digital silence after the music: the shortest releases decay
+    // through subnormal values down to 0 within them.
+    auto capture = material (48000 * 8, 2, 10, 0.8f);
+    capture.clear (48000, 48000 * 7);
+    for (int goal = 0; goal <= 2; ++goal)
+        for (const int detector : { 0, 1 })
+            expectSame (suggestOn (capture, 1, goal, detector),
+                        referenceSuggestion (capture, capture.getNumSamples(), 48000.0, 1, goal, detector));
+}
+
 TEST (Suggest, TablesGiveTheHandWorkedSettings)
 {
     const auto capture = material (4800, 2, 4, 0.5f);
