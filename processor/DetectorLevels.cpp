@@ -1,9 +1,9 @@
 #include "processor/DetectorLevels.h"
 
+#include "processor/GainLanes.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include <emmintrin.h>
 
 namespace vsim
 {
@@ -54,45 +54,11 @@ void DetectorLevels::compute (const float* left, const float* right, int numSamp
 
 namespace
 {
-// a where mask is set, else b; exact, as every SSE operation below is the IEEE
-// operation that the scalar model performs.
-inline __m128 select (__m128 mask, __m128 a, __m128 b)
-{
-    return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b));
-}
-
-struct Lanes
-{
-    __m128 slope, knee, half, minusHalf, twoKnee, attack, release, zero;
-
-    // detail::gainCurve, four thresholds at a time.
-    template <bool softKnee> __m128 gain (__m128 x) const
-    {
-        const __m128 above = _mm_mul_ps (slope, x);
-        if constexpr (! softKnee)
-            return select (_mm_cmpgt_ps (x, zero), above, zero);
-        const __m128 d = _mm_add_ps (x, half);
-        const __m128 inside = _mm_div_ps (_mm_mul_ps (slope, _mm_mul_ps (d, d)), twoKnee);
-        const __m128 upper = select (_mm_cmpge_ps (x, half), above, inside);
-        return select (_mm_cmple_ps (x, minusHalf), zero, upper);
-    }
-
-    // detail::smoothEnvelope.
-    __m128 smooth (__m128 envelope, __m128 target) const
-    {
-        const __m128 coef = select (_mm_cmplt_ps (target, envelope), attack, release);
-        return _mm_add_ps (_mm_mul_ps (_mm_sub_ps (envelope, target), coef), target);
-    }
-};
-
-// std::min (deepest, envelope) as the scalar loop takes it.
-inline __m128 lower (__m128 deepest, __m128 envelope)
-{
-    return select (_mm_cmplt_ps (envelope, deepest), envelope, deepest);
-}
+using detail::GainLanes;
 
 template <bool softKnee>
-void sweep (const std::vector<float>& levelsDb, const Lanes& k, __m128 thresholdsA, __m128 thresholdsB, float* deepest)
+void sweep (const std::vector<float>& levelsDb, const GainLanes& k, __m128 thresholdsA, __m128 thresholdsB,
+            float* deepest)
 {
     __m128 envA = k.zero, envB = k.zero, deepA = k.zero, deepB = k.zero;
     for (const float levelDb : levelsDb)
@@ -100,8 +66,8 @@ void sweep (const std::vector<float>& levelsDb, const Lanes& k, __m128 threshold
         const __m128 level = _mm_set1_ps (levelDb);
         envA = k.smooth (envA, k.template gain<softKnee> (_mm_sub_ps (level, thresholdsA)));
         envB = k.smooth (envB, k.template gain<softKnee> (_mm_sub_ps (level, thresholdsB)));
-        deepA = lower (deepA, envA);
-        deepB = lower (deepB, envB);
+        deepA = GainLanes::lower (deepA, envA);
+        deepB = GainLanes::lower (deepB, envB);
     }
     _mm_storeu_ps (deepest, deepA);
     _mm_storeu_ps (deepest + 4, deepB);
@@ -111,15 +77,7 @@ void sweep (const std::vector<float>& levelsDb, const Lanes& k, __m128 threshold
 void DetectorLevels::exceedsReduction (const CompressorState& state, const float (&thresholds)[sweepWidth],
                                        float reduction, bool (&exceeds)[sweepWidth]) const
 {
-    const float half = state.knee / 2.0f;
-    const Lanes k { _mm_set1_ps (state.slope),
-                    _mm_set1_ps (state.knee),
-                    _mm_set1_ps (half),
-                    _mm_set1_ps (-half),
-                    _mm_set1_ps (2.0f * state.knee),
-                    _mm_set1_ps (state.attackCoef),
-                    _mm_set1_ps (state.releaseCoef),
-                    _mm_setzero_ps() };
+    const GainLanes k (state);
     const __m128 a = _mm_loadu_ps (thresholds);
     const __m128 b = _mm_loadu_ps (thresholds + 4);
 

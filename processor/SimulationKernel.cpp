@@ -1,5 +1,7 @@
 #include "processor/SimulationKernel.h"
 
+#include "processor/GainLanes.h"
+
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -110,8 +112,9 @@ private:
         int numLoud; // loud samples listed so far for the following block
     };
 
-    // Detector of sample p into slot i of the following block. Quiet samples get
-    // their exact target of 0 here; the loud ones are listed for computeTargets.
+    // Detector of sample p into slot i of the following block. Quiet samples get a
+    // level far under the knee, whose target is the exact 0 that their true level
+    // gives; the loud ones are listed for computeTargets to take their logarithm.
     void detect (Running& r, int p, int i)
     {
         const int d = std::min (p + capture.lookahead, capture.last);
@@ -126,26 +129,38 @@ private:
         if constexpr (Rms)
             level = detail::rmsLevel (r.meanSquare, state.rmsCoef, level);
         const float offsetLevel = level + detail::silenceOffset;
-        levels[i] = offsetLevel;
-        nextTargets[i] = 0.0f;
+        const bool isQuiet = offsetLevel < quiet;
+        levels[i] = isQuiet ? quietDb : offsetLevel;
         loud[r.numLoud] = i;
-        r.numLoud += offsetLevel < quiet ? 0 : 1;
+        r.numLoud += isQuiet ? 0 : 1;
     }
 
-    // The log10f loop, without a data-dependent branch.
+    // The log10f calls of the loud samples in a loop of their own, then the gain
+    // curve over the whole block, four samples at a time and without branches.
     void computeTargets()
     {
-        const float threshold = state.settings.threshold;
-        const float slope = state.slope;
-        const float knee = state.knee;
         const int numLoud = running.numLoud;
         for (int k = 0; k < numLoud; ++k)
-        {
-            const int i = loud[k];
-            nextTargets[i] = detail::gainCurve (detail::levelToDb (levels[i]) - threshold, slope, knee);
-        }
+            levels[loud[k]] = detail::levelToDb (levels[loud[k]]);
+
+        if (state.knee > 0.0f)
+            gainsOfBlock<true>();
+        else
+            gainsOfBlock<false>();
         std::swap (targets, nextTargets);
     }
+
+    template <bool softKnee> void gainsOfBlock()
+    {
+        const detail::GainLanes lanes (state);
+        const __m128 threshold = _mm_set1_ps (state.settings.threshold);
+        for (int i = 0; i < blockSize; i += 4)
+            _mm_storeu_ps (nextTargets + i,
+                           lanes.template gain<softKnee> (_mm_sub_ps (_mm_loadu_ps (levels + i), threshold)));
+    }
+
+    // Under every knee: 20 log10 of the offset level never falls below -180 dB.
+    static constexpr float quietDb = -1000.0f;
 
     CompressorState& state;
     const Capture capture;
@@ -156,7 +171,7 @@ private:
     float highest = 0.0f;
     const float quiet;
     int loud[blockSize];
-    float levels[blockSize]; // detector levels of the block after base
+    float levels[blockSize] {}; // detector levels of the block after base, in dB once computed
     float targetBuffers[2][blockSize];
     float* targets = targetBuffers[0];     // gain targets of the block at base
     float* nextTargets = targetBuffers[1]; // gain targets of the block after base
