@@ -4,14 +4,7 @@
 # the unit tests under AddressSanitizer + UndefinedBehaviorSanitizer and under
 # ThreadSanitizer, and the fuzzers (clang's libFuzzer) for a bounded run each.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
-
-bash tools/install-deps.sh
-
-# A clone in another folder shares the compiler cache.
-export CCACHE_BASEDIR="$root"
-export CCACHE_NOHASHDIR=1
+source "$(dirname "$0")/prepare.sh"
 jobs=$(nproc)
 
 configure() { # build dir, then extra cmake arguments

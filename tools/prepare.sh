@@ -1,0 +1,7 @@
+# Sourced by the build scripts: installs what is missing, enters the project's
+# root and sets up the compiler cache so that a clone in another folder shares it.
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+bash tools/install-deps.sh
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
