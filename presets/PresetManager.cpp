@@ -1,5 +1,7 @@
 #include "presets/PresetManager.h"
 
+#include "processor/UntrustedXml.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -32,8 +34,8 @@ bool readValue (const juce::ValueTree& child, float& value)
     return true;
 }
 
-// The framework's XML reader runs past the end of malformed UTF-8, so the text is
-// read and checked here before it is parsed.
+// A file from anywhere: read with a size limit and parsed only when it is plain,
+// well-formed XML (the framework's reader trusts its input).
 std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file)
 {
     if (! file.existsAsFile() || file.getSize() > maxPresetFileBytes)
@@ -41,10 +43,7 @@ std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file)
     juce::MemoryBlock bytes;
     if (! file.loadFileAsData (bytes) || (juce::int64) bytes.getSize() > maxPresetFileBytes)
         return {};
-    const auto* text = static_cast<const char*> (bytes.getData());
-    if (! juce::CharPointer_UTF8::isValidString (text, (int) bytes.getSize()))
-        return {};
-    return juce::parseXML (juce::String::fromUTF8 (text, (int) bytes.getSize()));
+    return vsim::parseUntrustedXml (static_cast<const char*> (bytes.getData()), bytes.getSize());
 }
 } // namespace
 

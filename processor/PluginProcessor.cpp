@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+#include "processor/UntrustedXml.h"
+
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -202,26 +204,25 @@ void KSVVantoryAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 namespace
 {
-// JUCE's XML reader runs past the end of its text on malformed UTF-8, so a
-// damaged blob is checked before it gets there.
-bool holdsValidText (const void* data, int sizeInBytes)
+// The blob as copyXmlToBinary writes it: a magic number, the text's length, the text.
+std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
 {
     constexpr int headerBytes = 8;
+    constexpr juce::uint32 magic = 0x21324356;
     if (data == nullptr || sizeInBytes <= headerBytes)
-        return false;
+        return {};
     const auto* bytes = static_cast<const juce::uint8*> (data);
-    const auto declaredLength = juce::ByteOrder::littleEndianInt (bytes + 4);
-    const auto length = (int) std::min<juce::uint32> (declaredLength, (juce::uint32) (sizeInBytes - headerBytes));
-    return juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (bytes + headerBytes), length);
+    if (juce::ByteOrder::littleEndianInt (bytes) != magic)
+        return {};
+    const auto length =
+        std::min<size_t> (juce::ByteOrder::littleEndianInt (bytes + 4), (size_t) (sizeInBytes - headerBytes));
+    return vsim::parseUntrustedXml (reinterpret_cast<const char*> (bytes + headerBytes), length);
 }
 } // namespace
 
 void KSVVantoryAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (! holdsValidText (data, sizeInBytes))
-        return;
-
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = readStateXml (data, sizeInBytes);
     if (xml != nullptr && xml->hasTagName (apvts.state.getType()))
         apvts.replaceState (juce::ValueTree::fromXml (*xml));
 }

@@ -1,0 +1,214 @@
+#include "processor/UntrustedXml.h"
+
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+namespace vsim
+{
+namespace
+{
+constexpr size_t maxDepth = 64;
+
+bool isNameStart (char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':'; }
+bool isNameChar (char c) { return isNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// A linear scan over the document; every branch consumes input or fails.
+class Scanner
+{
+public:
+    explicit Scanner (std::string_view textToScan) : text (textToScan) {}
+
+    bool document()
+    {
+        skipSpace();
+        if (startsWith ("<?xml") && ! skipPast ("?>"))
+            return false;
+        if (! misc() || ! startsWith ("<") || ! element())
+            return false;
+        return misc() && pos == text.size();
+    }
+
+private:
+    // Whitespace and comments between the top-level parts.
+    bool misc()
+    {
+        for (;;)
+        {
+            skipSpace();
+            if (! startsWith ("<!--"))
+                return true;
+            if (! skipPast ("-->"))
+                return false;
+        }
+    }
+
+    bool element()
+    {
+        std::vector<std::string_view> open;
+        do
+        {
+            if (startsWith ("<!--"))
+            {
+                if (! skipPast ("-->"))
+                    return false;
+            }
+            else if (startsWith ("</"))
+            {
+                pos += 2;
+                const auto name = readName();
+                skipSpace();
+                if (name.empty() || open.empty() || open.back() != name || ! consume ('>'))
+                    return false;
+                open.pop_back();
+            }
+            else if (startsWith ("<"))
+            {
+                ++pos;
+                const auto name = readName();
+                if (name.empty() || ! attributes())
+                    return false;
+                if (startsWith ("/>"))
+                    pos += 2;
+                else if (consume ('>'))
+                {
+                    if (open.size() >= maxDepth)
+                        return false;
+                    open.push_back (name);
+                }
+                else
+                    return false;
+            }
+            else if (! characters())
+                return false;
+        } while (! open.empty());
+        return true;
+    }
+
+    bool attributes()
+    {
+        for (;;)
+        {
+            const size_t before = pos;
+            skipSpace();
+            if (startsWith ("/>") || startsWith (">"))
+                return true;
+            if (pos == before || readName().empty())
+                return false; // attributes are separated by white space
+            skipSpace();
+            if (! consume ('='))
+                return false;
+            skipSpace();
+            if (pos >= text.size() || (text[pos] != '"' && text[pos] != '\''))
+                return false;
+            const char quote = text[pos++];
+            while (pos < text.size() && text[pos] != quote)
+            {
+                if (text[pos] == '<')
+                    return false;
+                if (text[pos] != '&')
+                    ++pos;
+                else if (! reference())
+                    return false;
+            }
+            if (! consume (quote))
+                return false;
+        }
+    }
+
+    // Text up to the next tag; at least one character.
+    bool characters()
+    {
+        const size_t before = pos;
+        while (pos < text.size() && text[pos] != '<')
+        {
+            if (text[pos] == '&')
+            {
+                if (! reference())
+                    return false;
+            }
+            else
+                ++pos;
+        }
+        return pos > before && pos < text.size();
+    }
+
+    // &name; or &#digits; or &#xhex;
+    bool reference()
+    {
+        const size_t end = text.find (';', pos);
+        if (end == std::string_view::npos || end - pos > 12 || end == pos + 1)
+            return false;
+        const auto body = text.substr (pos + 1, end - pos - 1);
+        bool ok = true;
+        if (body[0] == '#')
+        {
+            const bool hex = body.size() > 1 && body[1] == 'x';
+            const auto digits = body.substr (hex ? 2 : 1);
+            ok = ! digits.empty();
+            for (const char c : digits)
+                ok = ok && ((c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))));
+        }
+        else
+            ok = body == "amp" || body == "lt" || body == "gt" || body == "quot" || body == "apos";
+        pos = end + 1;
+        return ok;
+    }
+
+    std::string_view readName()
+    {
+        const size_t start = pos;
+        if (pos < text.size() && isNameStart (text[pos]))
+            while (++pos < text.size() && isNameChar (text[pos]))
+            {
+            }
+        return text.substr (start, pos - start);
+    }
+
+    bool startsWith (std::string_view s) const { return text.substr (pos, s.size()) == s; }
+    bool consume (char c)
+    {
+        if (pos >= text.size() || text[pos] != c)
+            return false;
+        ++pos;
+        return true;
+    }
+    bool skipPast (std::string_view s)
+    {
+        const size_t end = text.find (s, pos);
+        if (end == std::string_view::npos)
+            return false;
+        pos = end + s.size();
+        return true;
+    }
+    void skipSpace()
+    {
+        while (pos < text.size() && isSpace (text[pos]))
+            ++pos;
+    }
+
+    std::string_view text;
+    size_t pos = 0;
+};
+} // namespace
+
+bool isPlainWellFormedXml (const char* text, size_t numBytes)
+{
+    if (text == nullptr)
+        return false;
+    numBytes = strnlen (text, numBytes);
+    if (numBytes > (size_t) std::numeric_limits<int>::max() ||
+        ! juce::CharPointer_UTF8::isValidString (text, (int) numBytes))
+        return false;
+    return Scanner ({ text, numBytes }).document();
+}
+
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* text, size_t numBytes)
+{
+    if (! isPlainWellFormedXml (text, numBytes))
+        return {};
+    return juce::parseXML (juce::String::fromUTF8 (text, (int) strnlen (text, numBytes)));
+}
+} // namespace vsim

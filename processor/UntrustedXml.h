@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace vsim
+{
+// JUCE's XML reader trusts its input: it reads past the end of malformed UTF-8
+// and loops for ever on some malformed documents. Text from outside (a host's
+// state blob, a preset file) goes through here instead: it is parsed only when it
+// is well-formed XML of the plain kind that JUCE writes (an optional declaration,
+// comments, elements with quoted attributes, text with entity references), at
+// most 64 elements deep. The text ends at its first zero byte, as JUCE reads it.
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* text, size_t numBytes);
+
+bool isPlainWellFormedXml (const char* text, size_t numBytes);
+} // namespace vsim
