@@ -112,7 +112,8 @@ bool SimulationEngine::shouldAbandonPass() const
 
 void SimulationEngine::runPass()
 {
-    // Held for the whole pass: prepareToPlay may not resize the capture under us.
+    // Held for the whole pass: prepareToPlay and startCapture wait for it before
+    // they resize the capture or let the audio thread write to it again.
     const std::shared_lock<std::shared_mutex> captureReadLock (processor.getCaptureLock());
 
     if (processor.getCaptureState() != KSVVantoryAudioProcessor::captured)
