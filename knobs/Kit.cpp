@@ -10,8 +10,9 @@ namespace
 const char* const defaultKitName = "ksv_knob_scallop_black_nologo";
 
 // The framework's JSON parser recurses once per nesting level and accumulates integer
-// digits without an overflow check, so a hostile manifest could blow the stack. Such
-// text is no manifest; it reads as unparsable, like any other broken file.
+// digits, and a number's exponent digits in an int, without an overflow check, so a
+// hostile manifest could blow the stack or overflow. Such text is no manifest; it
+// reads as unparsable, like any other broken file.
 bool isSafeToParse (const char* text, size_t size)
 {
     if (size > Kit::maxManifestBytes || ! juce::CharPointer_UTF8::isValidString (text, (int) size))
@@ -20,6 +21,8 @@ bool isSafeToParse (const char* text, size_t size)
     int depth = 0, digitRun = 0;
     char quote = 0;
     bool escaped = false;
+    bool exponent = false; // the current run of digits follows an 'e' or 'E'
+    char previous = 0;
 
     for (size_t i = 0; i < size; ++i)
     {
@@ -39,13 +42,18 @@ bool isSafeToParse (const char* text, size_t size)
 
         if (c >= '0' && c <= '9')
         {
-            if (++digitRun > 18)
+            if (digitRun == 0)
+                exponent = previous == 'e' || previous == 'E' || previous == '+' || previous == '-';
+            if (++digitRun > (exponent ? 9 : 18))
                 return false;
 
+            previous = c;
             continue;
         }
 
         digitRun = 0;
+        // A sign counts as part of an exponent only right after its 'e'.
+        previous = ((c == '+' || c == '-') && previous != 'e' && previous != 'E') ? 0 : c;
 
         if (c == '"' || c == '\'')
             quote = c;

@@ -14,6 +14,30 @@ constexpr size_t maxDepth = 64;
 bool isNameStart (char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':'; }
 bool isNameChar (char c) { return isNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isDigit (char c) { return c >= '0' && c <= '9'; }
+
+// The framework reads a number's exponent into an int without an overflow check,
+// so a value that reads as a number must not carry more than nine exponent digits.
+bool hasOverlongExponent (std::string_view value)
+{
+    size_t i = 0;
+    while (i < value.size() && isSpace (value[i]))
+        ++i;
+    if (i < value.size() && (value[i] == '+' || value[i] == '-'))
+        ++i;
+    const size_t mantissa = i;
+    while (i < value.size() && (isDigit (value[i]) || value[i] == '.'))
+        ++i;
+    if (i == mantissa || i >= value.size() || (value[i] != 'e' && value[i] != 'E'))
+        return false;
+    ++i;
+    if (i < value.size() && (value[i] == '+' || value[i] == '-'))
+        ++i;
+    size_t digits = 0;
+    while (i < value.size() && isDigit (value[i]))
+        ++i, ++digits;
+    return digits > 9;
+}
 
 // A linear scan over the document; every branch consumes input or fails.
 class Scanner
@@ -104,6 +128,7 @@ private:
             if (pos >= text.size() || (text[pos] != '"' && text[pos] != '\''))
                 return false;
             const char quote = text[pos++];
+            const size_t valueStart = pos;
             while (pos < text.size() && text[pos] != quote)
             {
                 if (text[pos] == '<')
@@ -113,7 +138,7 @@ private:
                 else if (! reference())
                     return false;
             }
-            if (! consume (quote))
+            if (hasOverlongExponent (text.substr (valueStart, pos - valueStart)) || ! consume (quote))
                 return false;
         }
     }

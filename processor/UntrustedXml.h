@@ -9,7 +9,9 @@ namespace vsim
 // state blob, a preset file) goes through here instead: it is parsed only when it
 // is well-formed XML of the plain kind that JUCE writes (an optional declaration,
 // comments, elements with quoted attributes, text with entity references), at
-// most 64 elements deep. The text ends at its first zero byte, as JUCE reads it.
+// most 64 elements deep, with no attribute that reads as a number with an
+// exponent of more than nine digits (the framework would overflow reading it).
+// The text ends at its first zero byte, as JUCE reads it.
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* text, size_t numBytes);
 
 bool isPlainWellFormedXml (const char* text, size_t numBytes);

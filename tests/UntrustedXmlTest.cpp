@@ -47,6 +47,7 @@ TEST (UntrustedXml, AcceptsWhatTheFrameworkWrites)
         }
     }
     EXPECT_TRUE (accepted ("<A/>\0trailing bytes after a zero are not text"));
+    EXPECT_TRUE (accepted ("<PARAM value=\"1.5e-123456789\" name=\"Take e1234567890\"/>"));
 }
 
 TEST (UntrustedXml, RefusesWhatItCannotVouchFor)
@@ -74,6 +75,8 @@ TEST (UntrustedXml, RefusesWhatItCannotVouchFor)
         "<A><!-- open comment </A>",
         "<A>\xff\xfe</A>",
         "<1A/>",
+        "<PARAM value=\"1e30047483647\"/>",
+        "<PARAM value=\" -2.5E+1234567890\"/>",
         // Found by fuzzing: sent the framework's reader into an endless loop.
         "<kqpreset format=\"9\" plugin=\"Other\"><loaded><PARloaded><?xml ve</kqprsion=\"1.0\" "
         "encoding=\"UTF-8\"?>\n\nKQPRESET format=\"1\" name=\"Full\">\n  <LOADED>\n    <P>ARAM id=\"thresh",
