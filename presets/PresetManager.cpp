@@ -26,11 +26,10 @@ constexpr juce::int64 maxPresetFileBytes = 1 << 20;
 // Values read back from files are text; one that is no finite number is skipped.
 bool readValue (const juce::ValueTree& child, float& value)
 {
-    const auto& property = child.getProperty (valueProperty);
-    const double number = property.isString() ? property.toString().getDoubleValue() : (double) property;
-    if (! std::isfinite (number) || std::abs (number) > 1.0e30)
+    const auto number = vsim::readFiniteNumber (child.getProperty (valueProperty));
+    if (! number || std::abs (*number) > 1.0e30)
         return false;
-    value = (float) number;
+    value = (float) *number;
     return true;
 }
 

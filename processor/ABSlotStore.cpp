@@ -1,8 +1,8 @@
 #include "processor/ABSlotStore.h"
 
 #include "processor/ParameterLayout.h"
+#include "processor/UntrustedXml.h"
 
-#include <cmath>
 
 namespace
 {
@@ -10,13 +10,8 @@ const juce::Identifier abType ("AB");
 const juce::Identifier slotProperty ("slot");
 const juce::Identifier slotTypes[] { "SlotA", "SlotB" };
 
-// Restored trees hold their properties as text; read them as numbers without
-// trusting them (a huge, fractional or non-numeric value must not misbehave).
-double readNumber (const juce::var& value)
-{
-    const auto number = value.isString() ? value.toString().getDoubleValue() : (double) value;
-    return std::isfinite (number) ? number : 0.0;
-}
+// A huge, fractional or non-numeric value from a restored tree must not misbehave.
+double readNumber (const juce::var& value) { return vsim::readFiniteNumber (value).value_or (0.0); }
 } // namespace
 
 ABSlotStore::ABSlotStore (juce::AudioProcessorValueTreeState& parameterTree) : apvts (parameterTree) {}

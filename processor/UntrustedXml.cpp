@@ -1,5 +1,6 @@
 #include "processor/UntrustedXml.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -228,6 +229,12 @@ bool isPlainWellFormedXml (const char* text, size_t numBytes)
         ! juce::CharPointer_UTF8::isValidString (text, (int) numBytes))
         return false;
     return Scanner ({ text, numBytes }).document();
+}
+
+std::optional<double> readFiniteNumber (const juce::var& value)
+{
+    const double number = value.isString() ? value.toString().getDoubleValue() : (double) value;
+    return std::isfinite (number) ? std::optional<double> (number) : std::nullopt;
 }
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* text, size_t numBytes)

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 namespace vsim
 {
 // JUCE's XML reader trusts its input: it reads past the end of malformed UTF-8
@@ -15,4 +17,7 @@ namespace vsim
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* text, size_t numBytes);
 
 bool isPlainWellFormedXml (const char* text, size_t numBytes);
+
+// A property read back from such a tree holds text: its number, when that is finite.
+std::optional<double> readFiniteNumber (const juce::var& value);
 } // namespace vsim
