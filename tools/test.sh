@@ -5,7 +5,7 @@
 # ThreadSanitizer, and the fuzzers (clang's libFuzzer) for a bounded run each.
 set -euo pipefail
 source "$(dirname "$0")/prepare.sh"
-jobs=$(nproc)
+jobs=${VANTORY_JOBS:-$(nproc)} # VANTORY_JOBS caps parallel jobs on a shared machine
 
 configure() { # build dir, then extra cmake arguments
     local dir=$1
