@@ -38,4 +38,35 @@ inline ::testing::AssertionResult near (juce::Colour actual, juce::Colour expect
 
 /** What an opaque background becomes under a translucent colour. */
 inline juce::Colour over (juce::Colour background, juce::Colour top) { return background.overlaidWith (top); }
+
+/** A mouse event of the main mouse source on a component, pressed at downPosition; whether
+    the framework reports the press as dragged (not a click) is given. */
+inline juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position,
+                                    juce::Point<float> downPosition, juce::ModifierKeys mods, bool wasDragged)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             position,
+             mods,
+             juce::MouseInputSource::defaultPressure,
+             0.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             &target,
+             &target,
+             now,
+             downPosition,
+             now,
+             1,
+             wasDragged };
+}
+
+/** The same, counted as dragged once it has left the press position. */
+inline juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position,
+                                    juce::Point<float> downPosition,
+                                    juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+{
+    return mouseEvent (target, position, downPosition, mods, position != downPosition);
+}
 } // namespace edtest

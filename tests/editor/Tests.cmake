@@ -10,8 +10,18 @@ set(VANTORY_EDITOR_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/LampButtonTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ArtTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GalleryTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CaptureDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/tools/artgen/ArtRenderer.cpp
     ${PROJECT_SOURCE_DIR}/tools/artgen/Preview.cpp
 )
 target_sources(vantory_tests PRIVATE ${VANTORY_EDITOR_TEST_SOURCES})
 set_source_files_properties(${VANTORY_EDITOR_TEST_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
+
+# Counts every allocation, so it is a program of its own.
+add_executable(vantory_display_allocation_tests
+    ${PROJECT_SOURCE_DIR}/tests/TestMain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CaptureDisplayAllocationTest.cpp)
+vantory_use_shared_code(vantory_display_allocation_tests)
+target_link_libraries(vantory_display_allocation_tests PRIVATE GTest::gtest)
+gtest_discover_tests(vantory_display_allocation_tests PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60)
+add_dependencies(vantory_unit_tests vantory_display_allocation_tests)
