@@ -4,31 +4,13 @@
 // number of columns. Every allocation of this test program is counted.
 
 #include "editor/CaptureDisplay.h"
+#include "tests/CountingAllocator.h"
 #include "tests/editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <iostream>
-#include <new>
-
-namespace
-{
-std::atomic<long> allocations { 0 };
-}
-
-void* operator new (std::size_t size)
-{
-    ++allocations;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 
 namespace
 {
@@ -68,9 +50,9 @@ long allocationsOfOnePaint (int columns)
     juce::Image image (juce::Image::ARGB, 952, 198, true, juce::SoftwareImageType());
     juce::Graphics g (image);
     display.paint (g); // fills the typeface and glyph caches
-    const long before = allocations.load();
+    const long before = vtest::allocationCount();
     display.paint (g);
-    return allocations.load() - before;
+    return vtest::allocationCount() - before;
 }
 } // namespace
 

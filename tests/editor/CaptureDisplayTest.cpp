@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+using edtest::maxRedIn;
 using edtest::near;
 using edtest::pixel;
 
@@ -51,15 +52,6 @@ juce::Rectangle<int> changedIn (const juce::Image& a, const juce::Image& b, juce
             if (! near (pixel (a, x, y), pixel (b, x, y), 0))
                 changed = changed.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : changed.getUnion ({ x, y, 1, 1 });
     return changed;
-}
-
-int maxRed (const juce::Image& image, juce::Rectangle<int> area)
-{
-    int best = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            best = std::max (best, (int) pixel (image, x, y).getRed());
-    return best;
 }
 
 // Brightest red of the one or two rows that a thin horizontal line at y covers.
@@ -200,12 +192,12 @@ TEST_F (Display, StripRangeGridAndLabelsFollowThePeakReduction)
         {
             EXPECT_GT (lineRed (image, 500, y (v)), lineRed (image, 500, y (v) + 3.0f) + 2) << peak << " line " << v;
             const auto label = juce::Rectangle<float> (11.0f, y (v) - 8.5f, 26.0f, 10.0f).getSmallestIntegerContainer();
-            EXPECT_GT (maxRed (image, label), textRed) << peak << " label " << v;
+            EXPECT_GT (maxRedIn (image, label), textRed) << peak << " label " << v;
         }
         EXPECT_EQ (lines, peak == -30.0f ? 5 : 1) << peak;
         if (peak == -4.0f) // a 12 dB strip: no -12 label at its bottom
         {
-            EXPECT_LT (maxRed (image, { 11, 58, 26, 7 }), textRed);
+            EXPECT_LT (maxRedIn (image, { 11, 58, 26, 7 }), textRed);
         }
     }
 }
@@ -242,7 +234,7 @@ TEST_F (Display, ThresholdLinesAndTheirLabel)
         if (! c.drawn)
         {
             EXPECT_LT (lineRed (image, dashX, 74.0f), 40) << c.dB;
-            EXPECT_LT (maxRed (image, labelColumn.withTrimmedBottom (70)), 40) << c.dB;
+            EXPECT_LT (maxRedIn (image, labelColumn.withTrimmedBottom (70)), 40) << c.dB;
             continue;
         }
         for (const float lineY : { c.upperY, c.lowerY })
@@ -253,8 +245,8 @@ TEST_F (Display, ThresholdLinesAndTheirLabel)
         }
         // The label's text lies inside its box, and nothing of it in the rows above.
         const int top = c.labelTop;
-        EXPECT_GT (maxRed (image, { 880, top + 2, 56, 7 }), 100) << c.dB;
-        EXPECT_LT (maxRed (image, { 880, top - 10, 56, 8 }), 90) << c.dB;
+        EXPECT_GT (maxRedIn (image, { 880, top + 2, 56, 7 }), 100) << c.dB;
+        EXPECT_LT (maxRedIn (image, { 880, top - 10, 56, 8 }), 90) << c.dB;
     }
 }
 
@@ -573,5 +565,5 @@ TEST_F (Display, NonFiniteTracesStillPaint)
     hover (300);
     click (300);
     const auto image = paintOf (display); // finishes, with the 12 dB scale and its -6 label
-    EXPECT_GT (maxRed (image, { 11, 28, 26, 9 }), 35);
+    EXPECT_GT (maxRedIn (image, { 11, 28, 26, 9 }), 35);
 }

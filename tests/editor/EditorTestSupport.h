@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace edtest
@@ -34,6 +35,16 @@ inline ::testing::AssertionResult near (juce::Colour actual, juce::Colour expect
                    << "colour " << actual.toDisplayString (true) << " is not " << expected.toDisplayString (true)
                    << " (tolerance " << tolerance << ")";
     return ::testing::AssertionSuccess();
+}
+
+/** The highest red level of the pixels in an area. */
+inline int maxRedIn (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int best = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            best = std::max (best, (int) pixel (image, x, y).getRed());
+    return best;
 }
 
 /** What an opaque background becomes under a translucent colour. */

@@ -20,6 +20,7 @@ set_source_files_properties(${VANTORY_EDITOR_TEST_SOURCES} PROPERTIES COMPILE_OP
 # Counts every allocation, so it is a program of its own.
 add_executable(vantory_display_allocation_tests
     ${PROJECT_SOURCE_DIR}/tests/TestMain.cpp
+    ${PROJECT_SOURCE_DIR}/tests/CountingAllocator.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CaptureDisplayAllocationTest.cpp)
 vantory_use_shared_code(vantory_display_allocation_tests)
 target_link_libraries(vantory_display_allocation_tests PRIVATE GTest::gtest)
