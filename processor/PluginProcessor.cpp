@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
 #include "processor/UntrustedXml.h"
 
 #include <algorithm>
@@ -8,8 +9,6 @@
 
 namespace
 {
-constexpr double maxCaptureSeconds = 60.0;
-
 // Each preset lists only some parameters, in parameter order; the rest take
 // their defaults when it is loaded.
 std::vector<kq::FactoryPreset> makeFactoryPresets()
@@ -180,7 +179,7 @@ bool KSVVantoryAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* KSVVantoryAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KSVVantoryAudioProcessorEditor (*this);
 }
 
 bool KSVVantoryAudioProcessor::hasEditor() const { return true; }

@@ -23,6 +23,8 @@ public:
         captured = 3
     };
 
+    static constexpr double maxCaptureSeconds = 60.0;
+
     KSVVantoryAudioProcessor();
     ~KSVVantoryAudioProcessor() override;
 

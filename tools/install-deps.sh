@@ -16,7 +16,7 @@ packages=(
   fonts-inter fonts-jetbrains-mono
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils imagemagick
+  xvfb xauth x11-utils imagemagick xdotool
 )
 
 missing=()

@@ -1,0 +1,497 @@
+#include "editor/PluginEditor.h"
+
+#include "processor/UntrustedXml.h"
+#include "support/UserFolders.h"
+
+#include <BinaryData.h>
+
+#include <iterator>
+
+namespace
+{
+const juce::Colour titleAmber { 0xffffb060u };
+const juce::Colour captionGrey { 0xff9a958eu };
+const juce::Colour recordingRed { 0xffc12c21u };
+
+const char* const trackTypeNames[] = { "Vocal", "Drums", "Bass", "Guitar / Keys", "Room / Overheads", "Full Mix" };
+
+struct Goal
+{
+    const char* name;
+    const char* description;
+};
+
+const Goal goals[] = {
+    { "Glue", "gentle, always working, holds the parts together" },
+    { "Control", "fast and firm, catches peaks and leaves the rest alone" },
+    { "Balance", "evens the performance out so nothing disappears" },
+};
+
+void setUpLabel (juce::Label& label, const juce::String& text, const juce::Font& font, juce::Colour colour,
+                 juce::Justification justification = juce::Justification::centredLeft)
+{
+    label.setText (text, juce::dontSendNotification);
+    label.setFont (font);
+    label.setColour (juce::Label::textColourId, colour);
+    label.setJustificationType (justification);
+}
+
+juce::String withUnit (double value, int decimals, const char* unit) { return juce::String (value, decimals) + unit; }
+
+// A sample count in seconds; a rate of 0 or below counts as no time at all.
+double secondsOf (int samples, double sampleRate) { return sampleRate > 0.0 ? samples / sampleRate : 0.0; }
+} // namespace
+
+//==============================================================================
+KSVVantoryAudioProcessorEditor::KSVVantoryAudioProcessorEditor (KSVVantoryAudioProcessor& p)
+    : juce::AudioProcessorEditor (p), processor (p)
+{
+    setLookAndFeel (&lookAndFeel);
+
+    logoImage = juce::ImageCache::getFromMemory (BinaryData::ksv_logo_png, BinaryData::ksv_logo_pngSize);
+    backplateImage =
+        juce::ImageCache::getFromMemory (BinaryData::vantory_backplate_png, BinaryData::vantory_backplate_pngSize);
+
+    setUpLabel (titleLabel, "VANTORY", themeBlackFont (19.0f), titleAmber);
+    addAndMakeVisible (titleLabel);
+    setUpLabel (subtitleLabel, "OFFLINE COMPRESSION PREVIEW  |  AUDIO PASSES THROUGH UNTOUCHED", themeFont (12.0f),
+                captionGrey);
+    addAndMakeVisible (subtitleLabel);
+
+    captureButton.onClick = [this] { captureClicked(); };
+    addAndMakeVisible (captureButton);
+    setUpLabel (statusLabel, {}, themeMonoFont (11.0f), captionGrey);
+    addAndMakeVisible (statusLabel);
+
+    setUpLabel (abLabel, "A / B", themeBlackFont (9.0f), captionGrey, juce::Justification::centred);
+    addAndMakeVisible (abLabel);
+    copyButton.onClick = [this] { processor.abSlots.copyCurrentTo (processor.abSlots.currentSlot() == 0 ? 1 : 0); };
+    copyButton.setTooltip ("Copy the current settings into the other slot");
+    addAndMakeVisible (copyButton);
+
+    setUpLabel (detectorLabel, "DETECTOR", themeBlackFont (9.0f), captionGrey, juce::Justification::centred);
+    addAndMakeVisible (detectorLabel);
+    autoButton.onClick = [this]
+    {
+        processor.setDetectorAuto (true);
+        refreshDetectorButtons();
+    };
+    peakButton.onClick = [this] { setDetectorMode (0); };
+    rmsButton.onClick = [this] { setDetectorMode (1); };
+    addAndMakeVisible (autoButton);
+    addAndMakeVisible (peakButton);
+    addAndMakeVisible (rmsButton);
+
+    fitButton.onClick = [this] { display.resetZoom(); };
+    addAndMakeVisible (fitButton);
+    clearPinsButton.onClick = [this] { display.clearPins(); };
+    addAndMakeVisible (clearPinsButton);
+
+    setUpLabel (suggestForLabel, "SUGGEST FOR", themeBlackFont (9.0f), captionGrey);
+    addAndMakeVisible (suggestForLabel);
+    for (int i = 0; i < (int) std::size (trackTypeNames); ++i)
+        trackTypeBox.addItem (juce::String (trackTypeNames[i]).toUpperCase(), i + 1);
+    trackTypeBox.setSelectedId (6, juce::dontSendNotification);
+    addAndMakeVisible (trackTypeBox);
+    for (int i = 0; i < (int) std::size (goals); ++i)
+        goalBox.addItem (juce::String (goals[i].name).toUpperCase(), i + 1);
+    goalBox.setSelectedId (1, juce::dontSendNotification);
+    goalBox.onChange = [this] { refreshGoalText(); };
+    addAndMakeVisible (goalBox);
+    suggestButton.onClick = [this] { suggestClicked(); };
+    addAndMakeVisible (suggestButton);
+    setUpLabel (goalLabel, {}, themeFont (12.5f), captionGrey, juce::Justification::centredRight);
+    addAndMakeVisible (goalLabel);
+
+    display.onViewChanged = [this] (int start, int length) { processor.engine.setView (start, length); };
+    addAndMakeVisible (display);
+
+    const auto decimals = [] (int places, const char* unit)
+    { return [places, unit] (double v) { return withUnit (v, places, unit); }; };
+    makeKnob (0, "threshold", "THRESHOLD", decimals (1, " dB"));
+    makeKnob (1, "ratio", "RATIO", decimals (1, " :1"));
+    makeKnob (2, "knee", "KNEE", decimals (1, " dB"));
+    makeKnob (3, "attack", "ATTACK", [] (double v) { return withUnit (v, v < 10.0 ? 2 : 1, " ms"); });
+    makeKnob (4, "release", "RELEASE", decimals (1, " ms"));
+    makeKnob (5, "lookahead", "LOOKAHEAD", decimals (2, " ms"));
+    makeKnob (6, "sidechain", "SC HPF",
+              [] (double v) { return v <= 20.0 ? juce::String ("OFF") : juce::String ((int) v) + " Hz"; });
+    makeKnob (7, "makeup", "MAKEUP", decimals (1, " dB"));
+
+    setUpLabel (footerLabel, "ZERO LATENCY  |  NO OVERSAMPLING  |  60 s MAX CAPTURE", themeFont (11.0f, true),
+                captionGrey, juce::Justification::centred);
+    addAndMakeVisible (footerLabel);
+
+    setResizable (false, false);
+    buildBackground();
+
+    setUpLabel (guideLabel, "GUIDE", themeBlackFont (9.0f), captionGrey, juce::Justification::centred);
+    addAndMakeVisible (guideLabel);
+    howToButton.setTooltip ("Walk through how KSV Vantory works");
+    howToButton.onClick = [this] { howToButton.setToggleState (false, juce::dontSendNotification); };
+    addAndMakeVisible (howToButton);
+
+    buildTour();
+    setSize (windowWidth, windowHeight);
+    if (! getEditorSettings().getBoolValue ("tourSeen", false))
+        startTourWhenShowing (0);
+    fitButton.setEnabled (false);
+    clearPinsButton.setEnabled (false);
+    suggestButton.setEnabled (false);
+    refreshGoalText();
+    refreshCaptureStatus (processor.getCaptureState());
+    refreshDetectorButtons();
+    startTimerHz (60);
+}
+
+KSVVantoryAudioProcessorEditor::~KSVVantoryAudioProcessorEditor() { setLookAndFeel (nullptr); }
+
+void KSVVantoryAudioProcessorEditor::makeKnob (int index, const juce::String& parameterID, const juce::String& label,
+                                               std::function<juce::String (double)> formatter)
+{
+    auto knob = std::make_unique<PyrelKnob> (label, titleAmber, false);
+    auto& slider = knob->slider;
+    slider.normalSensitivity = 600;
+    slider.fineSensitivity = 4000;
+    slider.setMouseDragSensitivity (600);
+    addAndMakeVisible (*knob);
+
+    attachments[(size_t) index] =
+        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.apvts, parameterID, slider);
+
+    // After the attachment, which installs a text function and a double-click value of its own.
+    slider.textFromValueFunction = std::move (formatter);
+    if (auto* parameter = processor.apvts.getParameter (parameterID))
+    {
+        const auto defaultValue =
+            parameter->getNormalisableRange().convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter->getDefaultValue()));
+        slider.setDoubleClickReturnValue (true, defaultValue, juce::ModifierKeys::altModifier);
+    }
+
+    knob->refreshReadout();
+    knobs[(size_t) index] = std::move (knob);
+}
+
+// The backplate is drawn for an 860-unit-wide window: repeat a vertical strip of it to
+// widen it to 1060 units and a horizontal strip to heighten it to match.
+void KSVVantoryAudioProcessorEditor::buildBackground()
+{
+    if (! backplateImage.isValid())
+        return;
+
+    const double u = backplateImage.getWidth() / 860.0;
+    const auto units = [u] (double n) { return juce::roundToInt (n * u); };
+    const int x0 = units (300), dw = units (200), tw = units (120);
+    const int y0 = units (499), dh = units (40), th = units (24);
+    const int W = backplateImage.getWidth(), H = backplateImage.getHeight();
+
+    juce::Image widened (juce::Image::ARGB, W + dw, H, true);
+    {
+        juce::Graphics g (widened);
+        g.drawImage (backplateImage, 0, 0, x0, H, 0, 0, x0, H);
+        for (int i = 0; i < dw; i += tw)
+        {
+            const int w = juce::jmin (tw, dw - i);
+            g.drawImage (backplateImage, x0 + i, 0, w, H, x0, 0, w, H);
+        }
+        g.drawImage (backplateImage, x0 + dw, 0, W - x0, H, x0, 0, W - x0, H);
+    }
+
+    backgroundImage = juce::Image (juce::Image::ARGB, widened.getWidth(), H + dh, true);
+    juce::Graphics g (backgroundImage);
+    const int w = widened.getWidth();
+    g.drawImage (widened, 0, 0, w, y0, 0, 0, w, y0);
+    for (int j = 0; j < dh; j += th)
+    {
+        const int h = juce::jmin (th, dh - j);
+        g.drawImage (widened, 0, y0 + j, w, h, 0, y0, w, h);
+    }
+    g.drawImage (widened, 0, y0 + dh, w, H - y0, 0, y0, w, H - y0);
+}
+
+void KSVVantoryAudioProcessorEditor::buildTour() {}
+
+void KSVVantoryAudioProcessorEditor::startTourWhenShowing (int) {}
+
+//==============================================================================
+void KSVVantoryAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds();
+    g.fillAll (Palette::window);
+
+    if (backgroundImage.isValid())
+    {
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.drawImage (backgroundImage, bounds.toFloat(), juce::RectanglePlacement::stretchToFit);
+    }
+    else
+    {
+        g.setGradientFill (
+            juce::ColourGradient (Palette::raised, 0.0f, 0.0f, Palette::deep, 0.0f, (float) bounds.getHeight(), false));
+        g.fillRect (bounds);
+        drawFlatPanel (g, bounds.reduced (5).toFloat(), 6.0f);
+    }
+
+    const auto r = statusPanelBounds.toFloat();
+    drawInsetPanel (g, r, 3.0f);
+    g.setColour (Palette::screen);
+    g.fillRoundedRectangle (r.reduced (1.5f), 2.0f);
+    g.setColour (Palette::copperDark.withAlpha (0.45f));
+    g.drawRoundedRectangle (r.reduced (1.0f), 2.0f, 0.7f);
+}
+
+void KSVVantoryAudioProcessorEditor::resized()
+{
+    titleLabel.setBounds (60, 52, 440, 26);
+    subtitleLabel.setBounds (60, 78, 440, 22);
+    detectorLabel.setBounds (828, 52, 168, 13);
+    autoButton.setBounds (830, 67, 52, 31);
+    peakButton.setBounds (886, 67, 52, 31);
+    rmsButton.setBounds (942, 67, 52, 31);
+    abLabel.setBounds (742, 52, 72, 13);
+    copyButton.setBounds (744, 67, 68, 31);
+    guideLabel.setBounds (644, 52, 84, 13);
+    howToButton.setBounds (646, 67, 80, 31);
+    captureButton.setBounds (56, 117, 112, 28);
+    statusPanelBounds = { 178, 117, 444, 28 };
+    statusLabel.setBounds (statusPanelBounds.withTrimmedLeft (11).withWidth (422));
+    clearPinsButton.setBounds (905, 117, 96, 28);
+    fitButton.setBounds (831, 117, 66, 28);
+    suggestForLabel.setBounds (58, 166, 76, 23);
+    trackTypeBox.setBounds (134, 167, 140, 21);
+    goalBox.setBounds (281, 167, 96, 21);
+    suggestButton.setBounds (384, 167, 84, 21);
+    goalLabel.setBounds (480, 166, 516, 23);
+    display.setBounds (52, 210, 952, 198);
+    footerLabel.setBounds (60, 414, 936, 26);
+
+    // Eight knobs share 936 px from x = 60: 111 px each with 6 px between them.
+    int x = 60, widthLeft = 936;
+    for (auto& knob : knobs)
+    {
+        const int w = juce::jmin (111, widthLeft);
+        if (knob != nullptr)
+            knob->setBounds (x, 451, w, 130);
+        const int gap = juce::jmin (6, widthLeft - w);
+        x += w + gap;
+        widthLeft -= w + gap;
+    }
+}
+
+//==============================================================================
+void KSVVantoryAudioProcessorEditor::timerCallback()
+{
+    if (const int n = display.getNumColumns(); n != lastColumns)
+    {
+        lastColumns = n;
+        processor.engine.setColumns (n);
+    }
+
+    const int s = processor.getCaptureState();
+    if (s != lastCaptureState)
+    {
+        if (s == KSVVantoryAudioProcessor::captured)
+            processor.engine.trigger();
+        lastCaptureState = s;
+        refreshCaptureStatus (s);
+    }
+    else if (s == KSVVantoryAudioProcessor::capturing)
+    {
+        refreshCaptureStatus (s);
+    }
+
+    display.setThreshold (rawValue ("threshold"));
+    refreshDetectorButtons();
+
+    const bool zoomed = display.isZoomed();
+    const int pins = display.getNumPins();
+    const bool captured = s == KSVVantoryAudioProcessor::captured;
+    suggestButton.setEnabled (captured);
+
+    if (zoomed != lastZoomed || pins != lastPinCount || captured != lastCaptured)
+    {
+        lastZoomed = zoomed;
+        lastPinCount = pins;
+        lastCaptured = captured;
+        fitButton.setEnabled (captured && zoomed);
+        clearPinsButton.setEnabled (pins > 0);
+        clearPinsButton.setButtonText (pins == 0 ? juce::String ("CLEAR PINS")
+                                                 : "CLEAR " + juce::String (pins) + " PIN" + (pins == 1 ? "" : "S"));
+    }
+
+    if (const int g = processor.engine.getGeneration(); g != lastGeneration)
+    {
+        lastGeneration = g;
+        if (processor.engine.getLatestResult (latestResult))
+            display.setResult (latestResult);
+        else
+            display.clear();
+    }
+}
+
+void KSVVantoryAudioProcessorEditor::refreshCaptureStatus (int state)
+{
+    const double t = secondsOf (processor.getCapturedSamples(), processor.getCaptureSampleRate());
+
+    const auto show = [this] (const juce::String& button, bool lamp, const juce::String& status, juce::Colour colour)
+    {
+        captureButton.setButtonText (button);
+        captureButton.setToggleState (lamp, juce::dontSendNotification);
+        statusLabel.setText (status, juce::dontSendNotification);
+        statusLabel.setColour (juce::Label::textColourId, colour);
+    };
+
+    switch (state)
+    {
+    case KSVVantoryAudioProcessor::armed:
+        show ("CANCEL", true, "ARMED  |  WAITING FOR TRANSPORT", recordingRed);
+        display.setEmptyText ("ARMED", "Roll the transport. Recording starts as soon as the DAW plays.");
+        break;
+
+    case KSVVantoryAudioProcessor::capturing:
+        show ("STOP", true,
+              "RECORDING  " + juce::String (t, 1) + " s / " +
+                  juce::String (juce::roundToInt (KSVVantoryAudioProcessor::maxCaptureSeconds)) + " s",
+              recordingRed);
+        display.setEmptyText ("RECORDING", juce::String (t, 1) +
+                                               " seconds captured. Hit STOP when you have enough, or let it "
+                                               "run to 60 seconds.");
+        break;
+
+    case KSVVantoryAudioProcessor::captured:
+        show ("RECAPTURE", false,
+              "CAPTURED  " + juce::String (t, 2) + " s @ " +
+                  juce::String (processor.getCaptureSampleRate() / 1000.0, 1) + " kHz",
+              titleAmber);
+        break;
+
+    default:
+        show ("CAPTURE", false, "READY", captionGrey);
+        display.setEmptyText ("NOTHING CAPTURED YET",
+                              "Hit CAPTURE, then play your track. KSV Vantory records up to 60 seconds and shows "
+                              "you what the compressor would have done to it.");
+        break;
+    }
+}
+
+void KSVVantoryAudioProcessorEditor::captureClicked()
+{
+    const int state = processor.getCaptureState();
+    if (state == KSVVantoryAudioProcessor::idle || state == KSVVantoryAudioProcessor::captured)
+    {
+        processor.startCapture();
+        display.clear();
+    }
+    else
+    {
+        processor.stopCapture();
+    }
+
+    refreshCaptureStatus (processor.getCaptureState());
+}
+
+void KSVVantoryAudioProcessorEditor::refreshDetectorButtons()
+{
+    const bool rms = rawValue ("detector") > 0.5f;
+    autoButton.setToggleState (processor.getDetectorAuto(), juce::dontSendNotification);
+    peakButton.setToggleState (! rms, juce::dontSendNotification);
+    rmsButton.setToggleState (rms, juce::dontSendNotification);
+}
+
+void KSVVantoryAudioProcessorEditor::setDetectorMode (int mode)
+{
+    processor.setDetectorAuto (false);
+    if (auto* parameter = processor.apvts.getParameter ("detector"))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) mode));
+    refreshDetectorButtons();
+}
+
+void KSVVantoryAudioProcessorEditor::suggestClicked()
+{
+    const int track = juce::jmax (0, trackTypeBox.getSelectedId() - 1);
+    const int goal = juce::jmax (0, goalBox.getSelectedId() - 1);
+    const auto r = processor.suggest (track, goal);
+
+    if (! r.valid)
+    {
+        goalLabel.setColour (juce::Label::textColourId, captionGrey);
+        goalLabel.setText ("Capture something first.", juce::dontSendNotification);
+        return;
+    }
+
+    goalLabel.setColour (juce::Label::textColourId, titleAmber);
+    goalLabel.setText (juce::String (r.detectorKept ? "KEPT " : "CHOSE ") +
+                           (r.settings.detector == 1 ? "RMS" : "PEAK") + "   |   " + juce::String (r.deepestGainDb, 1) +
+                           " dB PEAK GR" + "   |   MAKEUP +" + juce::String (r.settings.makeup, 1) + " dB",
+                       juce::dontSendNotification);
+}
+
+void KSVVantoryAudioProcessorEditor::refreshGoalText()
+{
+    const auto& goal = goals[juce::jlimit (0, (int) std::size (goals) - 1, goalBox.getSelectedId() - 1)];
+    goalLabel.setColour (juce::Label::textColourId, captionGrey);
+    goalLabel.setText (juce::String (goal.name).toUpperCase() + ":  " + goal.description, juce::dontSendNotification);
+}
+
+float KSVVantoryAudioProcessorEditor::rawValue (const juce::String& parameterID) const
+{
+    const auto* value = processor.apvts.getRawParameterValue (parameterID);
+    return value != nullptr ? value->load() : 0.0f;
+}
+
+//==============================================================================
+juce::File editorSettingsFile()
+{
+    return support::userConfigFolder().getChildFile ("Brindlecote").getChildFile ("KSV Vantory.settings");
+}
+
+namespace
+{
+juce::PropertiesFile::Options editorSettingsOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "KSV Vantory";
+    options.folderName = "Brindlecote";
+    options.filenameSuffix = ".settings";
+    options.osxLibrarySubFolder = "Application Support";
+    return options;
+}
+
+// Far beyond what this file ever holds; anything larger is not ours.
+constexpr juce::int64 maxSettingsBytes = 1 << 20;
+
+// Whether the file holds anything but the plain XML that a settings file is written as.
+// One that cannot be opened does not count: the framework cannot read it either.
+bool holdsForeignText (const juce::File& file)
+{
+    if (file.getSize() > maxSettingsBytes)
+        return true;
+
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return false;
+
+    juce::MemoryBlock bytes;
+    in.readIntoMemoryBlock (bytes, maxSettingsBytes);
+    const auto xml = vsim::parseUntrustedXml (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    return xml == nullptr || ! xml->hasTagName ("PROPERTIES");
+}
+} // namespace
+
+std::unique_ptr<juce::PropertiesFile> openEditorSettings (const juce::File& file)
+{
+    if (file.existsAsFile() && holdsForeignText (file))
+    {
+        const auto aside = file.getSiblingFile (file.getFileName() + ".broken");
+        if (! file.moveFileTo (aside))
+            return std::make_unique<juce::PropertiesFile> (juce::File(), editorSettingsOptions());
+    }
+
+    return std::make_unique<juce::PropertiesFile> (file, editorSettingsOptions());
+}
+
+juce::PropertiesFile& getEditorSettings()
+{
+    static const auto settings = openEditorSettings (editorSettingsFile());
+    return *settings;
+}

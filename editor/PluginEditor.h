@@ -1,0 +1,97 @@
+#pragma once
+
+// The effect's window in both deliverables: a fixed 1060 x 640 panel with the capture
+// controls and their status, the SUGGEST row, the detector and A/B buttons, the capture
+// display and the eight knobs. It polls the processor with a 60 Hz timer; the processor
+// never calls it.
+
+#include "editor/CaptureDisplay.h"
+#include "editor/LampButton.h"
+#include "editor/LookAndFeel.h"
+#include "editor/PyrelKnob.h"
+#include "processor/PluginProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class KSVVantoryAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer
+{
+public:
+    static constexpr int windowWidth = 1060;
+    static constexpr int windowHeight = 640;
+
+    explicit KSVVantoryAudioProcessorEditor (KSVVantoryAudioProcessor&);
+    ~KSVVantoryAudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    void timerCallback() override;
+
+    void buildBackground();
+    void makeKnob (int index, const juce::String& parameterID, const juce::String& label,
+                   std::function<juce::String (double)> formatter);
+
+    // The guided tour's place in the construction; it has no steps yet.
+    void buildTour();
+    void startTourWhenShowing (int attempt);
+
+    void captureClicked();
+    void refreshCaptureStatus (int state);
+    void refreshDetectorButtons();
+    void setDetectorMode (int mode);
+    void suggestClicked();
+    void refreshGoalText();
+
+    float rawValue (const juce::String& parameterID) const;
+
+    KSVVantoryAudioProcessor& processor;
+    PyrelLookAndFeel lookAndFeel;
+    // The header strip (brandBar) joins here, between the look-and-feel and the images.
+    juce::Image backgroundImage;
+    juce::Image logoImage;
+    juce::Image backplateImage;
+    juce::Label titleLabel, subtitleLabel;
+    LampButton captureButton { "CAPTURE", false };
+    juce::Label statusLabel;
+    juce::Label abLabel;
+    LampButton copyButton { "COPY", false };
+    juce::Label detectorLabel;
+    LampButton autoButton { "AUTO", false }, peakButton { "PEAK", false }, rmsButton { "RMS", false };
+    LampButton fitButton { "FIT", false }, clearPinsButton { "CLEAR PINS", false };
+    juce::Label suggestForLabel;
+    juce::ComboBox trackTypeBox, goalBox;
+    LampButton suggestButton { "SUGGEST", false };
+    juce::Label goalLabel;
+    CaptureDisplay display;
+    std::array<std::unique_ptr<PyrelKnob>, 8> knobs;
+    // After the knobs, so that each attachment goes before the knob it drives.
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, 8> attachments;
+    juce::Label footerLabel;
+    juce::Label guideLabel;
+    LampButton howToButton { "HOW TO", false };
+    // The guided tour's overlay (tourOverlay) joins here, above every other child.
+    juce::Rectangle<int> statusPanelBounds;
+    int lastCaptureState = 0, lastGeneration = 0, lastColumns = 0, lastPinCount = 0;
+    bool lastZoomed = false, lastCaptured = false;
+    SimulationResult latestResult;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KSVVantoryAudioProcessorEditor)
+};
+
+// The editor's per-user settings ("tourSeen"), shared by both deliverables: one file for
+// the process, opened on first use and kept until the process ends.
+juce::PropertiesFile& getEditorSettings();
+
+// <user config folder>/Brindlecote/KSV Vantory.settings.
+juce::File editorSettingsFile();
+
+// Opens a settings file. The framework's readers trust what they read, so a file that is
+// not the plain XML that this file type writes is first renamed to "<name>.broken" (kept
+// for the user, never read) and the settings start empty; when it cannot be renamed they
+// start empty and are kept in memory only. A file that cannot be read also reads as empty.
+std::unique_ptr<juce::PropertiesFile> openEditorSettings (const juce::File& file);
