@@ -26,3 +26,17 @@ vantory_use_shared_code(vantory_display_allocation_tests)
 target_link_libraries(vantory_display_allocation_tests PRIVATE GTest::gtest)
 gtest_discover_tests(vantory_display_allocation_tests PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60)
 add_dependencies(vantory_unit_tests vantory_display_allocation_tests)
+
+# The editor window over a real processor. A program of its own with the knob kit beside
+# it (tests/editor/bin finds tests/editor/Resources/kits), so that its pictures show the
+# knobs as the deliverables do; it needs no display, so it runs with the unit tests.
+add_executable(vantory_editor_tests
+    ${PROJECT_SOURCE_DIR}/tests/TestMain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PluginEditorTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EditorSettingsTest.cpp)
+vantory_use_shared_code(vantory_editor_tests)
+target_link_libraries(vantory_editor_tests PRIVATE GTest::gtest)
+set_target_properties(vantory_editor_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/editor/bin)
+vantory_place_knob_kit(vantory_editor_tests ${CMAKE_CURRENT_BINARY_DIR}/editor/Resources/kits)
+gtest_discover_tests(vantory_editor_tests PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60)
+add_dependencies(vantory_unit_tests vantory_editor_tests)

@@ -1,0 +1,624 @@
+// The editor window over a real processor: the capture workflow and its texts, the
+// buttons' states, SUGGEST, the detector lamps, COPY, the knobs' texts and defaults, the
+// window's layout and painting, and a window opened on a finished capture. The timer is
+// stopped and ticked by hand, so every step is deterministic; the engine runs on its
+// own thread as it does in the deliverables.
+
+#include "editor/PluginEditor.h"
+#include "tests/editor/DrumLoopCapture.h"
+#include "tests/editor/EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace
+{
+const juce::Colour grey { 0xff9a958eu };
+const juce::Colour red { 0xffc12c21u };
+const juce::Colour amber { 0xffffb060u };
+
+std::unique_ptr<KSVVantoryAudioProcessorEditor> openEditor (KSVVantoryAudioProcessor& processor)
+{
+    std::unique_ptr<KSVVantoryAudioProcessorEditor> editor (
+        dynamic_cast<KSVVantoryAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+    if (editor != nullptr)
+        static_cast<juce::Timer&> (*editor).stopTimer(); // the tests tick it
+    return editor;
+}
+
+void tick (KSVVantoryAudioProcessorEditor& editor) { static_cast<juce::Timer&> (editor).timerCallback(); }
+
+// The child of a type at a point of the editor's fixed layout.
+template <typename Child> Child& childAt (KSVVantoryAudioProcessorEditor& editor, int x, int y)
+{
+    for (auto* c : editor.getChildren())
+        if (auto* child = dynamic_cast<Child*> (c); child != nullptr && c->getBounds().contains (x, y))
+            return *child;
+    ADD_FAILURE() << "nothing of that kind at " << x << ", " << y;
+    std::abort();
+}
+
+bool waitUntil (const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+    return true;
+}
+
+void setParameter (KSVVantoryAudioProcessor& processor, const char* id, float value)
+{
+    auto* parameter = processor.apvts.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+float parameterValue (KSVVantoryAudioProcessor& processor, const char* id)
+{
+    return processor.apvts.getRawParameterValue (id)->load();
+}
+
+// Plays a tone of some seconds through the processor in blocks of 480 samples.
+void play (KSVVantoryAudioProcessor& processor, double seconds, float amplitude = 0.5f)
+{
+    const int total = juce::roundToInt (seconds * processor.getCaptureSampleRate());
+    juce::AudioBuffer<float> block (2, 480);
+    juce::MidiBuffer midi;
+    for (int done = 0; done < total; done += block.getNumSamples())
+    {
+        const int n = juce::jmin (480, total - done);
+        block.setSize (2, n, false, false, true);
+        for (int i = 0; i < n; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                block.setSample (ch, i, amplitude * (float) std::sin (0.05 * (done + i)));
+        processor.processBlock (block, midi);
+    }
+}
+
+// The editor's controls, found where the layout puts them.
+struct Controls
+{
+    explicit Controls (KSVVantoryAudioProcessorEditor& e)
+        : capture (childAt<LampButton> (e, 60, 120)), status (childAt<juce::Label> (e, 300, 130)),
+          copy (childAt<LampButton> (e, 750, 70)), autoButton (childAt<LampButton> (e, 835, 70)),
+          peak (childAt<LampButton> (e, 890, 70)), rms (childAt<LampButton> (e, 950, 70)),
+          fit (childAt<LampButton> (e, 840, 120)), clearPins (childAt<LampButton> (e, 910, 120)),
+          trackType (childAt<juce::ComboBox> (e, 140, 170)), goal (childAt<juce::ComboBox> (e, 290, 170)),
+          suggest (childAt<LampButton> (e, 390, 170)), goalText (childAt<juce::Label> (e, 600, 170)),
+          display (childAt<CaptureDisplay> (e, 100, 300)), howTo (childAt<LampButton> (e, 650, 70))
+    {
+    }
+
+    LampButton& capture;
+    juce::Label& status;
+    LampButton &copy, &autoButton, &peak, &rms, &fit, &clearPins;
+    juce::ComboBox &trackType, &goal;
+    LampButton& suggest;
+    juce::Label& goalText;
+    CaptureDisplay& display;
+    LampButton& howTo;
+
+    juce::String statusText() const { return status.getText(); }
+    juce::Colour statusColour() const { return status.findColour (juce::Label::textColourId); }
+    bool hasPicture() const { return display.readoutAt (0).valid; }
+
+    // Clicks a button as the framework would: only while it is enabled.
+    static void click (juce::Button& button)
+    {
+        ASSERT_TRUE (button.isEnabled()) << button.getButtonText();
+        button.onClick();
+    }
+
+    void clickDisplayAt (int x)
+    {
+        const juce::Point<float> at ((float) x, 120.0f);
+        display.mouseDown (edtest::mouseEvent (display, at, at));
+        display.mouseUp (edtest::mouseEvent (display, at, at));
+    }
+
+    void wheelUp()
+    {
+        juce::MouseWheelDetails wheel {};
+        wheel.deltaY = 1.0f;
+        const juce::Point<float> at (400.0f, 120.0f);
+        display.mouseWheelMove (edtest::mouseEvent (display, at, at), wheel);
+    }
+};
+
+struct EditorTest : testing::Test
+{
+    KSVVantoryAudioProcessor processor;
+    std::unique_ptr<KSVVantoryAudioProcessorEditor> editor;
+    std::unique_ptr<Controls> ui;
+
+    void SetUp() override
+    {
+        processor.prepareToPlay (48000.0, 480);
+        reopen();
+    }
+
+    void reopen()
+    {
+        ui.reset();
+        editor.reset();
+        editor = openEditor (processor);
+        ASSERT_NE (editor, nullptr);
+        ui = std::make_unique<Controls> (*editor);
+    }
+
+    // Ticks until the display shows a picture.
+    bool waitForPicture()
+    {
+        return waitUntil (
+            [this]
+            {
+                tick (*editor);
+                return ui->hasPicture();
+            });
+    }
+};
+
+// A drum loop of 8 s captured before the window opens.
+struct CapturedEditorTest : testing::Test
+{
+    edtest::DrumLoopCapture capture { 940 };
+    KSVVantoryAudioProcessor& processor = capture.processor;
+    std::unique_ptr<KSVVantoryAudioProcessorEditor> editor = openEditor (processor);
+    Controls ui { *editor };
+
+    bool waitForPicture()
+    {
+        return waitUntil (
+            [this]
+            {
+                tick (*editor);
+                return ui.hasPicture();
+            });
+    }
+};
+} // namespace
+
+//==============================================================================
+TEST_F (EditorTest, OpensAtItsFixedSizeWithEveryControlInPlace)
+{
+    EXPECT_EQ (editor->getWidth(), 1060);
+    EXPECT_EQ (editor->getHeight(), 640);
+    EXPECT_FALSE (editor->isResizable());
+
+    // Whatever size it is given, the controls keep their places.
+    for (const auto size : { juce::Point<int> (1060, 640), juce::Point<int> (700, 300) })
+    {
+        editor->setSize (size.x, size.y);
+        EXPECT_EQ (ui->display.getBounds(), juce::Rectangle<int> (52, 210, 952, 198));
+        EXPECT_EQ (ui->status.getBounds(), juce::Rectangle<int> (189, 117, 422, 28));
+        EXPECT_EQ (ui->goalText.getBounds(), juce::Rectangle<int> (480, 166, 516, 23));
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ (childAt<PyrelKnob> (*editor, 60 + 117 * i + 50, 500).getBounds(),
+                       juce::Rectangle<int> (60 + 117 * i, 451, 111, 130))
+                << "knob " << i;
+    }
+    EXPECT_EQ (ui->display.getNumColumns(), 940);
+}
+
+TEST_F (EditorTest, StatusFollowsEveryCaptureState)
+{
+    EXPECT_EQ (ui->statusText(), "READY");
+    EXPECT_TRUE (edtest::near (ui->statusColour(), grey, 0));
+    EXPECT_EQ (ui->capture.getButtonText(), "CAPTURE");
+    EXPECT_FALSE (ui->capture.getToggleState());
+
+    Controls::click (ui->capture);
+    EXPECT_EQ (ui->statusText(), "ARMED  |  WAITING FOR TRANSPORT");
+    EXPECT_TRUE (edtest::near (ui->statusColour(), red, 0));
+    EXPECT_EQ (ui->capture.getButtonText(), "CANCEL");
+    EXPECT_TRUE (ui->capture.getToggleState());
+
+    // The seconds count up at every tick while recording.
+    play (processor, 0.5);
+    tick (*editor);
+    EXPECT_EQ (ui->statusText(), "RECORDING  0.5 s / 60 s");
+    EXPECT_TRUE (edtest::near (ui->statusColour(), red, 0));
+    EXPECT_EQ (ui->capture.getButtonText(), "STOP");
+    EXPECT_TRUE (ui->capture.getToggleState());
+    play (processor, 12.0);
+    tick (*editor);
+    EXPECT_EQ (ui->statusText(), "RECORDING  12.5 s / 60 s");
+
+    // STOP after samples arrived shows the capture at once, before any tick.
+    Controls::click (ui->capture);
+    EXPECT_EQ (ui->statusText(), "CAPTURED  12.50 s @ 48.0 kHz");
+    EXPECT_TRUE (edtest::near (ui->statusColour(), amber, 0));
+    EXPECT_EQ (ui->capture.getButtonText(), "RECAPTURE");
+    EXPECT_FALSE (ui->capture.getToggleState());
+}
+
+TEST_F (EditorTest, CaptureEndsByItselfAtSixtySeconds)
+{
+    Controls::click (ui->capture);
+    play (processor, 61.0, 0.1f);
+    tick (*editor);
+    EXPECT_EQ (ui->statusText(), "CAPTURED  60.00 s @ 48.0 kHz");
+    EXPECT_EQ (ui->capture.getButtonText(), "RECAPTURE");
+}
+
+TEST_F (EditorTest, SampleRateOfZeroCountsNoTime)
+{
+    processor.prepareToPlay (0.0, 480);
+    Controls::click (ui->capture);
+    juce::AudioBuffer<float> block (2, 480);
+    juce::MidiBuffer midi;
+    processor.processBlock (block, midi); // nothing fits: the capture is finished at once
+    tick (*editor);
+    EXPECT_EQ (ui->statusText(), "CAPTURED  0.00 s @ 0.0 kHz");
+}
+
+TEST_F (EditorTest, CancelWhileArmedOrStopBeforeAnySampleIsReadyAgain)
+{
+    Controls::click (ui->capture);
+    Controls::click (ui->capture); // CANCEL
+    EXPECT_EQ (processor.getCaptureState(), KSVVantoryAudioProcessor::idle);
+    EXPECT_EQ (ui->statusText(), "READY");
+    EXPECT_EQ (ui->capture.getButtonText(), "CAPTURE");
+
+    // A host's empty block starts the recording without a sample in it.
+    Controls::click (ui->capture);
+    juce::AudioBuffer<float> empty (2, 0);
+    juce::MidiBuffer midi;
+    processor.processBlock (empty, midi);
+    tick (*editor);
+    ASSERT_EQ (processor.getCaptureState(), KSVVantoryAudioProcessor::capturing);
+    EXPECT_EQ (ui->capture.getButtonText(), "STOP");
+    Controls::click (ui->capture);
+    EXPECT_EQ (processor.getCaptureState(), KSVVantoryAudioProcessor::idle);
+    EXPECT_EQ (ui->statusText(), "READY");
+}
+
+TEST_F (EditorTest, RecaptureEmptiesTheDisplayAndArms)
+{
+    Controls::click (ui->capture);
+    play (processor, 2.0);
+    Controls::click (ui->capture);
+    ASSERT_TRUE (waitForPicture());
+    ui->clickDisplayAt (300);
+    ASSERT_EQ (ui->display.getNumPins(), 1);
+
+    Controls::click (ui->capture); // RECAPTURE
+    EXPECT_FALSE (ui->hasPicture());
+    EXPECT_EQ (ui->display.getNumPins(), 0);
+    EXPECT_EQ (ui->statusText(), "ARMED  |  WAITING FOR TRANSPORT");
+
+    // The engine's invalidated result keeps it empty.
+    tick (*editor);
+    EXPECT_FALSE (ui->hasPicture());
+}
+
+TEST_F (EditorTest, PrepareToPlayOnAFinishedCaptureBringsBackAnEmptyReadyWindow)
+{
+    Controls::click (ui->capture);
+    play (processor, 2.0);
+    Controls::click (ui->capture);
+    ASSERT_TRUE (waitForPicture());
+
+    processor.prepareToPlay (44100.0, 512);
+    tick (*editor);
+    EXPECT_EQ (ui->statusText(), "READY");
+    EXPECT_EQ (ui->capture.getButtonText(), "CAPTURE");
+    EXPECT_FALSE (ui->hasPicture());
+    EXPECT_FALSE (ui->suggest.isEnabled());
+}
+
+TEST_F (EditorTest, ClosingWhileRecordingLeavesTheCaptureRunning)
+{
+    Controls::click (ui->capture);
+    play (processor, 1.0);
+    reopen();
+    EXPECT_EQ (processor.getCaptureState(), KSVVantoryAudioProcessor::capturing);
+    EXPECT_EQ (ui->statusText(), "RECORDING  1.0 s / 60 s");
+    EXPECT_EQ (ui->capture.getButtonText(), "STOP");
+}
+
+TEST_F (EditorTest, SuggestWithoutAUsableCaptureChangesNothing)
+{
+    EXPECT_FALSE (ui->suggest.isEnabled());
+
+    // A silent capture: finished, so SUGGEST may be pressed, but nothing reaches -70 dBFS.
+    Controls::click (ui->capture);
+    play (processor, 2.0, 0.0f);
+    Controls::click (ui->capture);
+    tick (*editor);
+    ASSERT_TRUE (ui->suggest.isEnabled());
+
+    const auto before = processor.getCurrentSettings();
+    Controls::click (ui->suggest);
+    EXPECT_EQ (ui->goalText.getText(), "Capture something first.");
+    EXPECT_TRUE (edtest::near (ui->goalText.findColour (juce::Label::textColourId), grey, 0));
+    const auto after = processor.getCurrentSettings();
+    EXPECT_EQ (after.threshold, before.threshold);
+    EXPECT_EQ (after.ratio, before.ratio);
+    EXPECT_EQ (after.attack, before.attack);
+    EXPECT_EQ (after.makeup, before.makeup);
+    EXPECT_EQ (after.detector, before.detector);
+}
+
+TEST_F (CapturedEditorTest, SuggestSetsTheKnobsAndSummarisesThem)
+{
+    tick (*editor);
+    ASSERT_TRUE (ui.suggest.isEnabled());
+    ui.trackType.setSelectedId (2, juce::dontSendNotification); // DRUMS
+    ui.goal.setSelectedId (2, juce::sendNotificationSync);      // CONTROL
+    EXPECT_EQ (ui.goalText.getText(), "CONTROL:  fast and firm, catches peaks and leaves the rest alone");
+
+    Controls::click (ui.suggest);
+    const auto makeup = parameterValue (processor, "makeup");
+    const auto detector = parameterValue (processor, "detector") > 0.5f ? "RMS" : "PEAK";
+    const auto text = ui.goalText.getText();
+    EXPECT_TRUE (text.startsWith (juce::String ("CHOSE ") + detector + "   |   -")) << text;
+    EXPECT_TRUE (text.endsWith (" dB PEAK GR   |   MAKEUP +" + juce::String (makeup, 1) + " dB")) << text;
+    EXPECT_TRUE (edtest::near (ui.goalText.findColour (juce::Label::textColourId), amber, 0));
+
+    // The knobs show the new values; with AUTO off the summary says the detector was kept.
+    EXPECT_EQ (childAt<PyrelKnob> (*editor, 970, 500).slider.getValue(), makeup);
+    Controls::click (ui.peak);
+    Controls::click (ui.suggest);
+    EXPECT_TRUE (ui.goalText.getText().startsWith ("KEPT PEAK   |   ")) << ui.goalText.getText();
+
+    // A new track type leaves the summary; a new goal replaces it with its description.
+    ui.trackType.setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_TRUE (ui.goalText.getText().startsWith ("KEPT PEAK"));
+    ui.goal.setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_EQ (ui.goalText.getText(), "BALANCE:  evens the performance out so nothing disappears");
+    EXPECT_TRUE (edtest::near (ui.goalText.findColour (juce::Label::textColourId), grey, 0));
+}
+
+TEST_F (EditorTest, GoalTextStartsWithGlue)
+{
+    EXPECT_EQ (ui->goalText.getText(), "GLUE:  gentle, always working, holds the parts together");
+    EXPECT_EQ (ui->trackType.getText(), "FULL MIX");
+    EXPECT_EQ (ui->trackType.getNumItems(), 6);
+    EXPECT_EQ (ui->trackType.getItemText (4), "ROOM / OVERHEADS");
+    EXPECT_EQ (ui->goal.getNumItems(), 3);
+}
+
+TEST_F (EditorTest, DetectorLampsShowAutoBesideTheDetector)
+{
+    EXPECT_TRUE (ui->autoButton.getToggleState());
+    EXPECT_TRUE (ui->peak.getToggleState());
+    EXPECT_FALSE (ui->rms.getToggleState());
+
+    Controls::click (ui->rms);
+    EXPECT_FALSE (processor.getDetectorAuto());
+    EXPECT_EQ (parameterValue (processor, "detector"), 1.0f);
+    EXPECT_FALSE (ui->autoButton.getToggleState());
+    EXPECT_FALSE (ui->peak.getToggleState());
+    EXPECT_TRUE (ui->rms.getToggleState());
+
+    // AUTO leaves the detector alone, so RMS stays lit beside it.
+    Controls::click (ui->autoButton);
+    EXPECT_TRUE (processor.getDetectorAuto());
+    EXPECT_TRUE (processor.apvts.state.getProperty ("detectorAuto"));
+    EXPECT_EQ (parameterValue (processor, "detector"), 1.0f);
+    EXPECT_TRUE (ui->autoButton.getToggleState());
+    EXPECT_TRUE (ui->rms.getToggleState());
+
+    Controls::click (ui->peak);
+    EXPECT_FALSE (processor.getDetectorAuto());
+    EXPECT_EQ (parameterValue (processor, "detector"), 0.0f);
+    EXPECT_TRUE (ui->peak.getToggleState());
+    EXPECT_FALSE (ui->rms.getToggleState());
+
+    // A change from the host shows at the next tick.
+    setParameter (processor, "detector", 1.0f);
+    tick (*editor);
+    EXPECT_TRUE (ui->rms.getToggleState());
+    EXPECT_FALSE (ui->peak.getToggleState());
+}
+
+TEST_F (EditorTest, CopyClonesTheCurrentSettingsIntoTheOtherSlot)
+{
+    setParameter (processor, "threshold", -30.0f);
+    Controls::click (ui->copy);
+    EXPECT_EQ (processor.abSlots.currentSlot(), 0);
+
+    setParameter (processor, "threshold", -10.0f);
+    processor.abSlots.selectSlot (1);
+    EXPECT_FLOAT_EQ (parameterValue (processor, "threshold"), -30.0f);
+
+    // From B, COPY goes into A.
+    setParameter (processor, "threshold", -40.0f);
+    Controls::click (ui->copy);
+    processor.abSlots.selectSlot (0);
+    EXPECT_FLOAT_EQ (parameterValue (processor, "threshold"), -40.0f);
+}
+
+TEST_F (EditorTest, KnobsShowTheirValuesInTheirOwnFormats)
+{
+    struct Case
+    {
+        int slot;
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        { 0, -18.0, "-18.0 dB" }, { 1, 4.0, "4.0 :1" },     { 2, 6.0, "6.0 dB" },  { 3, 9.5, "9.50 ms" },
+        { 3, 10.0, "10.0 ms" },   { 4, 150.0, "150.0 ms" }, { 5, 2.0, "2.00 ms" }, { 6, 20.0, "OFF" },
+        { 6, 21.9, "21 Hz" },     { 6, 120.0, "120 Hz" },   { 7, 4.2, "4.2 dB" },
+    };
+    for (const auto& c : cases)
+    {
+        auto& knob = childAt<PyrelKnob> (*editor, 60 + 117 * c.slot + 50, 500);
+        EXPECT_EQ (knob.slider.getTextFromValue (c.value), c.text) << "slot " << c.slot << " at " << c.value;
+    }
+}
+
+TEST_F (EditorTest, KnobsDriveTheirParametersAndReturnToTheDefaultOnDoubleClick)
+{
+    const char* ids[] = { "threshold", "ratio", "knee", "attack", "release", "lookahead", "sidechain", "makeup" };
+    for (int i = 0; i < 8; ++i)
+    {
+        SCOPED_TRACE (ids[i]);
+        auto& slider = childAt<PyrelKnob> (*editor, 60 + 117 * i + 50, 500).slider;
+        auto* parameter = processor.apvts.getParameter (ids[i]);
+        const auto defaultValue = parameter->convertFrom0to1 (parameter->getDefaultValue());
+        EXPECT_TRUE (slider.isDoubleClickReturnEnabled());
+        EXPECT_FLOAT_EQ ((float) slider.getDoubleClickReturnValue(), defaultValue);
+        EXPECT_EQ (slider.getMouseDragSensitivity(), 600);
+
+        slider.setValue (parameter->convertFrom0to1 (0.5f), juce::sendNotificationSync);
+        EXPECT_NEAR (parameter->getValue(), 0.5f, 1e-4f);
+
+        const juce::Point<float> centre (slider.getWidth() / 2.0f, slider.getHeight() / 2.0f);
+        slider.mouseDoubleClick (edtest::mouseEvent (slider, centre, centre));
+        EXPECT_FLOAT_EQ (parameterValue (processor, ids[i]), defaultValue);
+    }
+}
+
+TEST_F (EditorTest, FitAndClearPinsFollowTheDisplay)
+{
+    EXPECT_FALSE (ui->fit.isEnabled());
+    EXPECT_FALSE (ui->clearPins.isEnabled());
+    EXPECT_EQ (ui->clearPins.getButtonText(), "CLEAR PINS");
+
+    Controls::click (ui->capture);
+    play (processor, 2.0);
+    Controls::click (ui->capture);
+    ASSERT_TRUE (waitForPicture());
+    EXPECT_FALSE (ui->fit.isEnabled()); // the whole capture is in view
+
+    ui->clickDisplayAt (200);
+    tick (*editor);
+    EXPECT_EQ (ui->clearPins.getButtonText(), "CLEAR 1 PIN");
+    EXPECT_TRUE (ui->clearPins.isEnabled());
+    ui->clickDisplayAt (400);
+    ui->clickDisplayAt (600);
+    tick (*editor);
+    EXPECT_EQ (ui->clearPins.getButtonText(), "CLEAR 3 PINS");
+
+    // Clicking on a pin removes it.
+    ui->clickDisplayAt (400);
+    ui->clickDisplayAt (600);
+    tick (*editor);
+    EXPECT_EQ (ui->clearPins.getButtonText(), "CLEAR 1 PIN");
+    ui->clickDisplayAt (200);
+    tick (*editor);
+    EXPECT_EQ (ui->clearPins.getButtonText(), "CLEAR PINS");
+    EXPECT_FALSE (ui->clearPins.isEnabled());
+
+    ui->clickDisplayAt (500);
+    ui->clickDisplayAt (700);
+    tick (*editor);
+    Controls::click (ui->clearPins);
+    tick (*editor);
+    EXPECT_EQ (ui->display.getNumPins(), 0);
+    EXPECT_EQ (ui->clearPins.getButtonText(), "CLEAR PINS");
+    EXPECT_FALSE (ui->clearPins.isEnabled());
+
+    ui->wheelUp();
+    tick (*editor);
+    EXPECT_TRUE (ui->fit.isEnabled());
+    Controls::click (ui->fit);
+    tick (*editor);
+    EXPECT_FALSE (ui->fit.isEnabled());
+
+    // A new capture disables FIT again.
+    ui->wheelUp();
+    tick (*editor);
+    ASSERT_TRUE (ui->fit.isEnabled());
+    Controls::click (ui->capture);
+    tick (*editor);
+    EXPECT_FALSE (ui->fit.isEnabled());
+    EXPECT_FALSE (ui->suggest.isEnabled());
+}
+
+TEST_F (EditorTest, ZoomAsksTheEngineForTheNewView)
+{
+    Controls::click (ui->capture);
+    play (processor, 2.0);
+    Controls::click (ui->capture);
+    ASSERT_TRUE (waitForPicture());
+
+    ui->wheelUp(); // 80 % of the capture, anchored under the mouse
+    ASSERT_TRUE (waitUntil (
+        [this]
+        {
+            tick (*editor);
+            SimulationResult r;
+            return processor.engine.getLatestResult (r) && r.viewLength < r.numSamples;
+        }));
+    tick (*editor);
+    const auto readout = ui->display.readoutAt (0);
+    EXPECT_GT (readout.sample, 0); // the view starts inside the capture
+}
+
+TEST_F (CapturedEditorTest, WindowOpenedOnAFinishedCaptureCatchesUpOnItsFirstTick)
+{
+    // At once: the captured status, before any tick.
+    EXPECT_EQ (ui.capture.getButtonText(), "RECAPTURE");
+    EXPECT_EQ (ui.statusText(), "CAPTURED  8.00 s @ 48.0 kHz");
+    EXPECT_FALSE (ui.hasPicture());
+
+    // The engine is idle with its result for the editor's 940 columns; the first tick
+    // wakes it for the captured state alone, and a later tick shows what it publishes.
+    ASSERT_TRUE (waitUntil (
+        [this]
+        {
+            SimulationResult r;
+            return processor.engine.getLatestResult (r) && r.columns == 940;
+        }));
+    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    const int before = processor.engine.getGeneration();
+    tick (*editor);
+    EXPECT_TRUE (waitUntil ([&] { return processor.engine.getGeneration() != before; }));
+    tick (*editor);
+    EXPECT_TRUE (ui.hasPicture());
+    EXPECT_TRUE (ui.suggest.isEnabled());
+}
+
+TEST_F (CapturedEditorTest, NewPictureReachesTheDisplayAtTheFirstTickAfterItIsPublished)
+{
+    ASSERT_TRUE (waitForPicture());
+    const auto column = 470;
+    const float gainBefore = ui.display.readoutAt (column).gainDb;
+
+    // A knob turned as a user would: its slider moves the parameter, which wakes the engine.
+    auto& threshold = childAt<PyrelKnob> (*editor, 100, 500).slider;
+    threshold.setValue (-40.0, juce::sendNotificationSync);
+    SimulationResult published;
+    ASSERT_TRUE (waitUntil (
+        [&] {
+            return processor.engine.getLatestResult (published) &&
+                   std::abs (published.settings.threshold + 40.0f) < 0.01f;
+        }));
+
+    tick (*editor);
+    EXPECT_EQ (ui.display.readoutAt (column).gainDb, published.grMin[(size_t) column]);
+    EXPECT_LT (ui.display.readoutAt (column).gainDb, gainBefore);
+}
+
+TEST_F (EditorTest, HowToKeepsItsLampOff)
+{
+    ui->howTo.setToggleState (true, juce::dontSendNotification);
+    Controls::click (ui->howTo);
+    EXPECT_FALSE (ui->howTo.getToggleState());
+    EXPECT_EQ (ui->howTo.getTooltip(), "Walk through how KSV Vantory works");
+    EXPECT_EQ (ui->copy.getTooltip(), "Copy the current settings into the other slot");
+}
+
+TEST_F (EditorTest, PaintsTheBackplateAndTheStatusPanel)
+{
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    // Every corner is covered: no transparent or white pixel where the backplate ends.
+    for (const auto corner : { juce::Point<int> (0, 0), { 1059, 0 }, { 0, 639 }, { 1059, 639 } })
+    {
+        const auto c = edtest::pixel (image, corner.x, corner.y);
+        EXPECT_EQ (c.getAlpha(), 255) << corner.toString();
+        EXPECT_LT (c.getBrightness(), 0.5f) << corner.toString();
+    }
+    // The status panel's screen, right of the text.
+    EXPECT_TRUE (edtest::near (edtest::pixel (image, 600, 131), Palette::screen, 1));
+}
