@@ -4,8 +4,14 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <random>
+#include <thread>
+
+#include <unistd.h>
 
 namespace
 {
@@ -66,6 +72,36 @@ void restoreEffectState (juce::AudioPluginInstance& instance, const juce::XmlEle
     juce::MemoryBlock hostState;
     juce::AudioProcessor::copyXmlToBinary (wrapper, hostState);
     instance.setStateInformation (hostState.getData(), (int) hostState.getSize());
+}
+
+// Resident memory of this process, in bytes.
+long residentBytes()
+{
+    long pages = 0, resident = 0;
+    std::ifstream ("/proc/self/statm") >> pages >> resident;
+    return resident * sysconf (_SC_PAGESIZE);
+}
+
+// Opens the effect's editor in a window of the host's, lets it run for a while, closes it.
+void showEditorFor (juce::AudioPluginInstance& instance, int milliseconds, const std::function<void()>& whileShown = {})
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 1060);
+    EXPECT_EQ (editor->getHeight(), 640);
+
+    juce::DocumentWindow window ("host", juce::Colours::black, 0, true);
+    window.setUsingNativeTitleBar (false);
+    window.setContentNonOwned (editor.get(), true);
+    window.setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    EXPECT_TRUE (editor->isShowing());
+    if (whileShown)
+        whileShown();
+
+    window.clearContentComponent();
+    editor.reset();
+    EXPECT_EQ (instance.getActiveEditor(), nullptr);
 }
 
 juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
@@ -273,23 +309,61 @@ TEST_F (Vst3Host, EditorOpensAndCloses)
 {
     auto instance = makeInstance();
     ASSERT_NE (instance, nullptr);
-
-    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    EXPECT_GT (editor->getWidth(), 0);
-    EXPECT_GT (editor->getHeight(), 0);
-
-    juce::DocumentWindow window ("host", juce::Colours::black, 0, true);
-    window.setUsingNativeTitleBar (false);
-    window.setContentNonOwned (editor.get(), true);
-    window.setVisible (true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
-
-    if (const auto shot = juce::SystemStats::getEnvironmentVariable ("VANTORY_HOST_SCREENSHOT", {}); shot.isNotEmpty())
-        std::system (("import -window root " + shot.quoted()).toRawUTF8());
-
-    EXPECT_TRUE (editor->isShowing());
-    window.clearContentComponent();
-    editor.reset();
+    showEditorFor (*instance, 1500,
+                   []
+                   {
+                       const auto shot = juce::SystemStats::getEnvironmentVariable ("VANTORY_HOST_SCREENSHOT", {});
+                       if (shot.isNotEmpty())
+                           std::system (("import -window root " + shot.quoted()).toRawUTF8());
+                   });
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+}
+
+// A user opening and closing the window while the host plays: each window's timer,
+// paints and parameter attachments run against the audio thread, and each close must
+// give back everything the window took (its backplate alone is several megabytes).
+TEST_F (Vst3Host, EditorOpensAndClosesRepeatedlyWhileAudioRuns)
+{
+    auto instance = makeInstance();
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (48000.0, 256);
+
+    std::atomic<bool> playing { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio (
+        [&]
+        {
+            std::mt19937 rng (5);
+            std::uniform_real_distribution<float> sample (-0.5f, 0.5f);
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            while (playing)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 256; ++i)
+                        buffer.setSample (ch, i, sample (rng));
+                instance->getParameters()[blocks % 8]->setValueNotifyingHost ((float) (blocks % 100) / 100.0f);
+                instance->processBlock (buffer, midi);
+                ++blocks;
+                std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            }
+        });
+
+    showEditorFor (*instance, 300); // the first window fills the process-wide caches
+    const auto settled = residentBytes();
+    for (int i = 0; i < 12; ++i)
+        showEditorFor (*instance, 150);
+    const auto grown = residentBytes() - settled;
+
+    // Once more after the host restores a project.
+    juce::MemoryBlock state;
+    instance->getStateInformation (state);
+    instance->setStateInformation (state.getData(), (int) state.getSize());
+    showEditorFor (*instance, 300);
+
+    playing = false;
+    audio.join();
+    EXPECT_GT (blocks.load(), 100);
+    EXPECT_LT (grown, 24l << 20) << "twelve windows kept " << (grown >> 20) << " MB";
+    instance->releaseResources();
 }
