@@ -128,7 +128,11 @@ KSVVantoryAudioProcessorEditor::KSVVantoryAudioProcessorEditor (KSVVantoryAudioP
     setUpLabel (guideLabel, "GUIDE", themeBlackFont (9.0f), captionGrey, juce::Justification::centred);
     addAndMakeVisible (guideLabel);
     howToButton.setTooltip ("Walk through how KSV Vantory works");
-    howToButton.onClick = [this] { howToButton.setToggleState (false, juce::dontSendNotification); };
+    howToButton.onClick = [this]
+    {
+        howToButton.setToggleState (false, juce::dontSendNotification);
+        tourOverlay->start();
+    };
     addAndMakeVisible (howToButton);
 
     buildTour();
@@ -209,9 +213,95 @@ void KSVVantoryAudioProcessorEditor::buildBackground()
     g.drawImage (widened, 0, y0 + dh, w, H - y0, 0, y0, w, H - y0);
 }
 
-void KSVVantoryAudioProcessorEditor::buildTour() {}
+void KSVVantoryAudioProcessorEditor::buildTour()
+{
+    using Area = juce::Rectangle<int>;
+    // The smallest area holding both components (one without bounds is ignored), each
+    // edge moved outwards by grow.
+    const auto both = [] (const juce::Component& a, const juce::Component& b, int grow)
+    {
+        return [&a, &b, grow]
+        {
+            const auto area = a.getBounds().getUnion (b.getBounds());
+            return area.isEmpty() ? area : area.expanded (grow);
+        };
+    };
+    const auto of = [] (const juce::Component& c) { return [&c] { return c.getBounds(); }; };
 
-void KSVVantoryAudioProcessorEditor::startTourWhenShowing (int) {}
+    std::vector<TourOverlay::Step> steps {
+        { "Welcome to KSV Vantory",
+          "See exactly what a compressor will do to your track before you commit to it. This short tour shows you "
+          "around. Your audio always passes through untouched.",
+          {} },
+        { "Capture your track",
+          "Press CAPTURE, then play your song from your DAW. KSV Vantory records up to 60 seconds and shows the time "
+          "here. Press it again to cancel.",
+          both (captureButton, statusLabel, 4) },
+        { "Read the picture",
+          "The top lane is the gain reduction. Below it is your input waveform with the compressed output laid over "
+          "it, and the dashed line is the threshold.",
+          of (display) },
+        { "Inspect any moment",
+          "Hover over the display to read what the compressor is doing at that instant. Click to pin a point, scroll "
+          "to zoom and drag to pan. FIT zooms back out and CLEAR PINS removes the pins.",
+          both (fitButton, clearPinsButton, 0) },
+        { "Get a starting point",
+          "After a capture, choose what the track is and what you want from it, then press SUGGEST. The knobs move to "
+          "settings that suit what KSV Vantory heard.",
+          both (trackTypeBox, suggestButton, 4) },
+        { "Shape it by hand",
+          "Turn any knob and the display redraws instantly. Hold Shift for fine moves, and double click a knob to "
+          "reset it.",
+          [this]
+          {
+              Area area;
+              for (const auto& knob : knobs)
+                  area = area.getUnion (knob->getBounds());
+              return area;
+          } },
+        { "Choose how it listens",
+          "PEAK reacts to every transient. RMS follows the average level, which is smoother. AUTO lets SUGGEST pick "
+          "the detector for you.",
+          both (autoButton, rmsButton, 4) },
+        // The header strip's place in the layout: aim it at brandBar's bounds once the
+        // strip is wired in.
+        { "Compare and keep",
+          "A/B in the top bar flips between two settings, and COPY in the header clones one into the other. Save your "
+          "own presets from the preset menu, or start from a factory one.",
+          [] { return Area (46, 4, 968, 38); } },
+        { "You're ready",
+          "Capture a section, dial it in, and take the settings to your compressor. Press HOW TO any time to see this "
+          "tour again.",
+          of (howToButton) },
+    };
+
+    tourOverlay = std::make_unique<TourOverlay> (std::move (steps));
+    // However the tour ends, it does not start by itself again. A file that cannot be
+    // written keeps the answer for this process only.
+    tourOverlay->onFinish = []
+    {
+        auto& settings = getEditorSettings();
+        settings.setValue ("tourSeen", true);
+        settings.saveIfNeeded();
+    };
+    addChildComponent (*tourOverlay, -1);
+}
+
+// The overlay needs a window on screen to take the keyboard focus: check every 200 ms,
+// giving up after 31 checks (about 6 s) when the window never shows.
+void KSVVantoryAudioProcessorEditor::startTourWhenShowing (int attempt)
+{
+    const auto check = [editor = juce::Component::SafePointer<KSVVantoryAudioProcessorEditor> (this), attempt]
+    {
+        if (editor == nullptr)
+            return;
+        if (editor->isShowing() && editor->getPeer() != nullptr)
+            editor->tourOverlay->start();
+        else if (attempt < 30)
+            editor->startTourWhenShowing (attempt + 1);
+    };
+    juce::Timer::callAfterDelay (200, check);
+}
 
 //==============================================================================
 void KSVVantoryAudioProcessorEditor::paint (juce::Graphics& g)
@@ -276,6 +366,10 @@ void KSVVantoryAudioProcessorEditor::resized()
         x += w + gap;
         widthLeft -= w + gap;
     }
+
+    // Last: it aims at the bounds set above.
+    if (tourOverlay != nullptr)
+        tourOverlay->setBounds (getLocalBounds());
 }
 
 //==============================================================================

@@ -9,6 +9,7 @@
 #include "editor/LampButton.h"
 #include "editor/LookAndFeel.h"
 #include "editor/PyrelKnob.h"
+#include "editor/TourOverlay.h"
 #include "processor/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -36,7 +37,8 @@ private:
     void makeKnob (int index, const juce::String& parameterID, const juce::String& label,
                    std::function<juce::String (double)> formatter);
 
-    // The guided tour's place in the construction; it has no steps yet.
+    // The guided tour: its nine steps and hidden overlay, and its start once the window
+    // shows on screen.
     void buildTour();
     void startTourWhenShowing (int attempt);
 
@@ -74,7 +76,7 @@ private:
     juce::Label footerLabel;
     juce::Label guideLabel;
     LampButton howToButton { "HOW TO", false };
-    // The guided tour's overlay (tourOverlay) joins here, above every other child.
+    std::unique_ptr<TourOverlay> tourOverlay;
     juce::Rectangle<int> statusPanelBounds;
     int lastCaptureState = 0, lastGeneration = 0, lastColumns = 0, lastPinCount = 0;
     bool lastZoomed = false, lastCaptured = false;

@@ -33,10 +33,25 @@ add_dependencies(vantory_unit_tests vantory_display_allocation_tests)
 add_executable(vantory_editor_tests
     ${PROJECT_SOURCE_DIR}/tests/TestMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PluginEditorTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/EditorSettingsTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/EditorSettingsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TourOverlayTest.cpp)
 vantory_use_shared_code(vantory_editor_tests)
 target_link_libraries(vantory_editor_tests PRIVATE GTest::gtest)
 set_target_properties(vantory_editor_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/editor/bin)
 vantory_place_knob_kit(vantory_editor_tests ${CMAKE_CURRENT_BINARY_DIR}/editor/Resources/kits)
 gtest_discover_tests(vantory_editor_tests PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60)
 add_dependencies(vantory_unit_tests vantory_editor_tests)
+
+# The tour in a real window under Xvfb, where showing and keyboard focus matter. It lives
+# beside the editor tests and is built after them, which put the knob kit there for its
+# pictures.
+add_executable(vantory_tour_window_tests
+    ${PROJECT_SOURCE_DIR}/tests/host/HostMain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TourWindowTest.cpp)
+vantory_use_shared_code(vantory_tour_window_tests)
+target_link_libraries(vantory_tour_window_tests PRIVATE GTest::gtest X11)
+set_target_properties(vantory_tour_window_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/editor/bin)
+add_dependencies(vantory_tour_window_tests vantory_editor_tests)
+add_test(NAME tour_window
+    COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:vantory_tour_window_tests>)
+set_tests_properties(tour_window PROPERTIES LABELS "gui" TIMEOUT 120)

@@ -1,0 +1,278 @@
+// The guided tour in a real window under Xvfb, where showing and keyboard focus matter:
+// the start that waits for the window to show, keys and clicks through the window's own
+// event routing, the finish that the next window remembers, and pictures of every step.
+
+#include "editor/PluginEditor.h"
+#include "tests/editor/DrumLoopCapture.h"
+#include "tests/editor/TourTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace juce
+{
+// The framework's dispatch loop is compiled out of the shared code (no modal loops), so
+// the tests pump the system queue themselves with the framework's own step.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+using tourtest::buttonOf;
+using tourtest::overlayOf;
+
+namespace
+{
+// Runs the message loop until the condition holds or the time is up; true when it held.
+bool runUntil (const std::function<bool()>& condition, int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+    return true;
+}
+
+void runFor (int milliseconds)
+{
+    runUntil ([] { return false; }, milliseconds);
+}
+
+// The editor in a window of its own at the screen's top left, as a host would show it.
+struct EditorWindow
+{
+    std::unique_ptr<KSVVantoryAudioProcessorEditor> editor;
+
+    explicit EditorWindow (KSVVantoryAudioProcessor& processor)
+        : editor (std::make_unique<KSVVantoryAudioProcessorEditor> (processor))
+    {
+    }
+
+    ~EditorWindow() { editor->removeFromDesktop(); }
+
+    void show()
+    {
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        editor->toFront (true);
+        editor->grabKeyboardFocus();
+    }
+
+    TourOverlay& tour() { return overlayOf (*editor); }
+
+    bool tourRuns() { return tour().isShowing(); }
+
+    // A key as the window's peer hands it on; whether some component used it.
+    bool press (int key, juce::ModifierKeys mods = {})
+    {
+        return editor->getPeer()->handleKeyPress (juce::KeyPress (key, mods, 0));
+    }
+
+    // A click of the left button at a point of the editor, through the window's peer.
+    void clickAt (juce::Point<int> at)
+    {
+        auto* peer = editor->getPeer();
+        const auto position = peer->getComponent().getLocalPoint (editor.get(), at).toFloat();
+        const auto time = juce::Time::getCurrentTime().toMilliseconds();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, {},
+                                juce::MouseInputSource::defaultPressure, 0.0f, time);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position,
+                                juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure, 0.0f,
+                                time + 1);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, {},
+                                juce::MouseInputSource::defaultPressure, 0.0f, time + 2);
+        runFor (30); // a button's click arrives as a message
+    }
+
+    void click (juce::Button& button) { clickAt (editor->getLocalArea (&button, button.getLocalBounds()).getCentre()); }
+};
+
+struct TourWindow : testing::Test
+{
+    KSVVantoryAudioProcessor processor;
+
+    void SetUp() override { tourtest::forgetTourSeen(); }
+
+    // Opens a window and waits for the tour to start by itself.
+    std::unique_ptr<EditorWindow> openWithTour()
+    {
+        auto w = std::make_unique<EditorWindow> (processor);
+        w->show();
+        EXPECT_TRUE (runUntil ([&] { return w->tourRuns(); }, 2000));
+        return w;
+    }
+};
+} // namespace
+
+//==============================================================================
+// Not a check: every step of the tour at 1x and 2x, taken from the screen.
+//
+//   VANTORY_TOUR_SHOTS=/tmp/tour xvfb-run -a -s "-screen 0 2400x1400x24"
+//       vantory_tour_window_tests --gtest_also_run_disabled_tests --gtest_filter='*Pictures*'
+TEST_F (TourWindow, DISABLED_PicturesOfEveryStep)
+{
+    const juce::File folder (juce::SystemStats::getEnvironmentVariable ("VANTORY_TOUR_SHOTS", {}));
+    if (folder == juce::File())
+        GTEST_SKIP() << "set VANTORY_TOUR_SHOTS to the folder to write";
+    ASSERT_TRUE (folder.createDirectory());
+
+    // Over a drum loop's picture, as a user who captured something first would see it.
+    edtest::DrumLoopCapture capture { 940 };
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        juce::Desktop::getInstance().setGlobalScaleFactor (scale);
+        tourtest::forgetTourSeen();
+        auto w = std::make_unique<EditorWindow> (capture.processor);
+        w->show();
+        ASSERT_TRUE (runUntil ([&] { return w->tourRuns(); }, 2000));
+        for (int step = 0; step < 9; ++step)
+        {
+            w->tour().goToStep (step);
+            runUntil ([&] { return ! w->tour().isTimerRunning(); }, 3000);
+            runFor (600); // the NEXT lamp's fade
+            const auto file =
+                folder.getChildFile ("tour-" + juce::String (scale, 0) + "x-step" + juce::String (step + 1) + ".png");
+            const auto size = juce::String (juce::roundToInt (1060 * scale)) + "x" +
+                              juce::String (juce::roundToInt (640 * scale)) + "+0+0";
+            juce::ChildProcess import;
+            ASSERT_TRUE (import.start (
+                juce::StringArray { "import", "-window", "root", "-crop", size, file.getFullPathName() }));
+            import.waitForProcessToFinish (20000);
+            EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
+        }
+    }
+    juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
+}
+
+TEST_F (TourWindow, StartsOnceTheWindowShowsAndGivesUpAfterThirtyOneChecks)
+{
+    // Neither is on the screen at first; one shows after a second, the other after the
+    // last check, 6.2 s after it was opened.
+    EditorWindow early (processor), late (processor);
+    runFor (1000);
+    EXPECT_FALSE (early.tour().isVisible());
+    early.show();
+    ASSERT_TRUE (runUntil ([&] { return early.tourRuns(); }, 400));
+    EXPECT_EQ (early.tour().getCurrentStep(), 0);
+    EXPECT_TRUE (early.tour().hasKeyboardFocus (false));
+
+    runUntil ([] { return false; }, 5800);
+    late.show();
+    runFor (600);
+    EXPECT_FALSE (late.tour().isVisible());
+    EXPECT_FALSE (tourtest::tourSeen()); // the next window tries again
+}
+
+TEST_F (TourWindow, KeysDriveTheTourAndNeverReachTheEditor)
+{
+    auto w = openWithTour();
+    struct Counter : juce::KeyListener
+    {
+        int keys = 0;
+        bool keyPressed (const juce::KeyPress&, juce::Component*) override { return ++keys, false; }
+    } editorKeys;
+    w->editor->addKeyListener (&editorKeys);
+
+    using K = juce::KeyPress;
+    EXPECT_TRUE (w->press (K::rightKey));
+    EXPECT_TRUE (w->press (K::returnKey));
+    EXPECT_TRUE (w->press (K::spaceKey));
+    EXPECT_TRUE (w->press (K::leftKey));
+    EXPECT_EQ (w->tour().getCurrentStep(), 2);
+
+    for (const auto mods :
+         { juce::ModifierKeys::shiftModifier, juce::ModifierKeys::ctrlModifier, juce::ModifierKeys::altModifier })
+        for (const int key : { K::rightKey, K::returnKey, K::spaceKey, K::leftKey, K::escapeKey })
+            EXPECT_TRUE (w->press (key, mods));
+    for (const int key : { (int) 'a', (int) 'z', K::upKey, K::tabKey, K::deleteKey })
+        EXPECT_TRUE (w->press (key));
+    EXPECT_EQ (w->tour().getCurrentStep(), 2);
+    EXPECT_TRUE (w->tour().hasKeyboardFocus (false)); // Tab did not move the focus either
+
+    // After a click on a button the keys still belong to the tour: Return is NEXT, not
+    // the button clicked last.
+    w->click (buttonOf (w->tour(), "BACK"));
+    EXPECT_EQ (w->tour().getCurrentStep(), 1);
+    EXPECT_TRUE (w->press (K::returnKey));
+    EXPECT_EQ (w->tour().getCurrentStep(), 2);
+
+    EXPECT_TRUE (w->press (K::escapeKey));
+    EXPECT_FALSE (w->tour().isVisible());
+    EXPECT_EQ (editorKeys.keys, 0);
+    w->editor->removeKeyListener (&editorKeys);
+}
+
+TEST_F (TourWindow, ClicksOnTheDimmedAreaOrInsideTheHighlightDoNothing)
+{
+    auto w = openWithTour();
+    w->press (juce::KeyPress::rightKey); // the highlight around CAPTURE and the status
+    const auto threshold = processor.apvts.getRawParameterValue ("threshold")->load();
+
+    w->clickAt ({ 112, 131 }); // CAPTURE, inside the highlight
+    w->clickAt ({ 115, 500 }); // the THRESHOLD knob, dimmed
+    w->clickAt ({ 870, 82 });  // PEAK, dimmed
+    EXPECT_EQ (processor.getCaptureState(), KSVVantoryAudioProcessor::idle);
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("threshold")->load(), threshold);
+    EXPECT_TRUE (processor.getDetectorAuto());
+    EXPECT_EQ (w->tour().getCurrentStep(), 1);
+
+    // The card's own buttons work.
+    w->click (buttonOf (w->tour(), "NEXT"));
+    EXPECT_EQ (w->tour().getCurrentStep(), 2);
+}
+
+TEST_F (TourWindow, EveryEndingIsRememberedByTheNextWindow)
+{
+    const std::pair<const char*, std::function<void (EditorWindow&)>> endings[] = {
+        { "SKIP", [] (EditorWindow& w) { w.click (buttonOf (w.tour(), "SKIP")); } },
+        { "Escape", [] (EditorWindow& w) { w.press (juce::KeyPress::escapeKey); } },
+        { "DONE",
+          [] (EditorWindow& w)
+          {
+              for (int i = 0; i < 8; ++i)
+                  w.click (buttonOf (w.tour(), "NEXT"));
+              w.click (buttonOf (w.tour(), "DONE"));
+          } },
+    };
+    for (const auto& [name, end] : endings)
+    {
+        SCOPED_TRACE (name);
+        tourtest::forgetTourSeen();
+        {
+            auto w = openWithTour();
+            end (*w);
+            EXPECT_FALSE (w->tour().isVisible());
+            EXPECT_TRUE (tourtest::tourSeen());
+        }
+        EditorWindow next (processor);
+        next.show();
+        runFor (700);
+        EXPECT_FALSE (next.tour().isVisible());
+    }
+}
+
+TEST_F (TourWindow, HowToRestartsTheTourWithTheKeyboard)
+{
+    auto w = openWithTour();
+    w->press (juce::KeyPress::escapeKey);
+    w->clickAt ({ 686, 82 }); // HOW TO
+    ASSERT_TRUE (w->tourRuns());
+    EXPECT_EQ (w->tour().getCurrentStep(), 0);
+    EXPECT_TRUE (w->tour().hasKeyboardFocus (false));
+    EXPECT_TRUE (w->press (juce::KeyPress::rightKey));
+    EXPECT_EQ (w->tour().getCurrentStep(), 1);
+}
+
+TEST_F (TourWindow, WindowClosedBeforeTheStartIsLeftAlone)
+{
+    {
+        EditorWindow w (processor);
+        w.show();
+    }
+    runFor (500); // the pending check finds no editor
+    SUCCEED();
+}
