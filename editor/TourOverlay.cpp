@@ -275,6 +275,16 @@ bool TourOverlay::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
+// A window that becomes active after the tour has started hands the focus to itself; the
+// keys belong to the tour while it shows, so it takes the focus back from the window or
+// the editor. Focus that goes elsewhere (another window, the program's own bar) stays.
+void TourOverlay::focusLost (FocusChangeType)
+{
+    auto* focused = getCurrentlyFocusedComponent();
+    if (isVisible() && focused != nullptr && focused->isParentOf (this))
+        grabKeyboardFocus();
+}
+
 //==============================================================================
 // The card's outline with its pointer as one contour, so that the edge runs around the
 // pointer without crossing its base.

@@ -40,6 +40,7 @@ public:
     void mouseDown (const juce::MouseEvent&) override {}
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
+    void focusLost (FocusChangeType) override;
     void resized() override;
     void timerCallback() override;
 

@@ -206,6 +206,28 @@ TEST_F (TourWindow, KeysDriveTheTourAndNeverReachTheEditor)
     w->editor->removeKeyListener (&editorKeys);
 }
 
+TEST_F (TourWindow, KeepsTheKeysWhenItsWindowBecomesActiveAfterTheStart)
+{
+    // As in the standalone program: the editor inside a top-level window, which takes the
+    // keyboard focus for itself when it becomes active (here: after the tour has started).
+    KSVVantoryAudioProcessorEditor editor (processor);
+    juce::DocumentWindow window ("KSV Vantory", juce::Colours::black, 0, true);
+    window.setContentNonOwned (&editor, true);
+    window.setVisible (true);
+    auto& tour = overlayOf (editor);
+    ASSERT_TRUE (runUntil ([&] { return tour.isShowing(); }, 2000));
+
+    window.grabKeyboardFocus();
+    EXPECT_TRUE (tour.hasKeyboardFocus (false));
+    EXPECT_TRUE (window.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (tour.isVisible());
+
+    // Once the tour has gone, the window keeps what it takes.
+    window.grabKeyboardFocus();
+    EXPECT_TRUE (window.hasKeyboardFocus (false));
+    window.clearContentComponent();
+}
+
 TEST_F (TourWindow, ClicksOnTheDimmedAreaOrInsideTheHighlightDoNothing)
 {
     auto w = openWithTour();
