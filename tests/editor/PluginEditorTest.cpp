@@ -7,6 +7,7 @@
 #include "editor/PluginEditor.h"
 #include "tests/editor/DrumLoopCapture.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/editor/EditorWindowSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,32 +15,15 @@
 #include <functional>
 #include <thread>
 
+using edtest::childAt;
+using edtest::openEditor;
+using edtest::tick;
+
 namespace
 {
 const juce::Colour grey { 0xff9a958eu };
 const juce::Colour red { 0xffc12c21u };
 const juce::Colour amber { 0xffffb060u };
-
-std::unique_ptr<KSVVantoryAudioProcessorEditor> openEditor (KSVVantoryAudioProcessor& processor)
-{
-    std::unique_ptr<KSVVantoryAudioProcessorEditor> editor (
-        dynamic_cast<KSVVantoryAudioProcessorEditor*> (processor.createEditorIfNeeded()));
-    if (editor != nullptr)
-        static_cast<juce::Timer&> (*editor).stopTimer(); // the tests tick it
-    return editor;
-}
-
-void tick (KSVVantoryAudioProcessorEditor& editor) { static_cast<juce::Timer&> (editor).timerCallback(); }
-
-// The child of a type at a point of the editor's fixed layout.
-template <typename Child> Child& childAt (KSVVantoryAudioProcessorEditor& editor, int x, int y)
-{
-    for (auto* c : editor.getChildren())
-        if (auto* child = dynamic_cast<Child*> (c); child != nullptr && c->getBounds().contains (x, y))
-            return *child;
-    ADD_FAILURE() << "nothing of that kind at " << x << ", " << y;
-    std::abort();
-}
 
 bool waitUntil (const std::function<bool()>& condition)
 {

@@ -33,7 +33,8 @@ add_dependencies(vantory_unit_tests vantory_display_allocation_tests)
 add_executable(vantory_editor_tests
     ${PROJECT_SOURCE_DIR}/tests/TestMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PluginEditorTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/EditorSettingsTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/EditorSettingsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EditorWindowGallery.cpp)
 vantory_use_shared_code(vantory_editor_tests)
 target_link_libraries(vantory_editor_tests PRIVATE GTest::gtest)
 set_target_properties(vantory_editor_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/editor/bin)
