@@ -216,6 +216,31 @@ void KSVVantoryAudioProcessorEditor::startTourWhenShowing (int) {}
 //==============================================================================
 void KSVVantoryAudioProcessorEditor::paint (juce::Graphics& g)
 {
+    // Nothing painted here ever changes: it is drawn once per pixel density into an opaque
+    // image, so that a repaint is a plain copy of pixels.
+    const auto bounds = getLocalBounds();
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int w = juce::roundToInt ((float) bounds.getWidth() * scale);
+    const int h = juce::roundToInt ((float) bounds.getHeight() * scale);
+    if (w <= 0 || h <= 0)
+        return;
+
+    if (paintedBackground.getWidth() != w || paintedBackground.getHeight() != h)
+    {
+        paintedBackground = juce::Image (juce::Image::RGB, w, h, false);
+        juce::Graphics pg (paintedBackground);
+        pg.addTransform (juce::AffineTransform::scale ((float) w / (float) bounds.getWidth(),
+                                                       (float) h / (float) bounds.getHeight()));
+        paintBackground (pg);
+    }
+
+    g.drawImageTransformed (paintedBackground,
+                            juce::AffineTransform::scale ((float) bounds.getWidth() / (float) w,
+                                                          (float) bounds.getHeight() / (float) h));
+}
+
+void KSVVantoryAudioProcessorEditor::paintBackground (juce::Graphics& g) const
+{
     const auto bounds = getLocalBounds();
     g.fillAll (Palette::window);
 
@@ -226,8 +251,8 @@ void KSVVantoryAudioProcessorEditor::paint (juce::Graphics& g)
     }
     else
     {
-        g.setGradientFill (
-            juce::ColourGradient (Palette::raised, 0.0f, 0.0f, Palette::deep, 0.0f, (float) bounds.getHeight(), false));
+        g.setGradientFill (juce::ColourGradient (Palette::raised, 0.0f, 0.0f, Palette::deep, 0.0f,
+                                                 (float) bounds.getHeight(), false));
         g.fillRect (bounds);
         drawFlatPanel (g, bounds.reduced (5).toFloat(), 6.0f);
     }
@@ -254,6 +279,7 @@ void KSVVantoryAudioProcessorEditor::resized()
     howToButton.setBounds (646, 67, 80, 31);
     captureButton.setBounds (56, 117, 112, 28);
     statusPanelBounds = { 178, 117, 444, 28 };
+    paintedBackground = {}; // painted again for the new layout
     statusLabel.setBounds (statusPanelBounds.withTrimmedLeft (11).withWidth (422));
     clearPinsButton.setBounds (905, 117, 96, 28);
     fitButton.setBounds (831, 117, 66, 28);

@@ -33,6 +33,7 @@ private:
     void timerCallback() override;
 
     void buildBackground();
+    void paintBackground (juce::Graphics&) const;
     void makeKnob (int index, const juce::String& parameterID, const juce::String& label,
                    std::function<juce::String (double)> formatter);
 
@@ -53,6 +54,7 @@ private:
     PyrelLookAndFeel lookAndFeel;
     // The header strip (brandBar) joins here, between the look-and-feel and the images.
     juce::Image backgroundImage;
+    juce::Image paintedBackground; // what paintBackground draws, in device pixels; made by paint
     juce::Image logoImage;
     juce::Image backplateImage;
     juce::Label titleLabel, subtitleLabel;

@@ -5,8 +5,7 @@
 
 #include "editor/PluginEditor.h"
 
-#include <gtest/gtest.h>
-
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -29,7 +28,7 @@ template <typename Child> Child& childAt (KSVVantoryAudioProcessorEditor& editor
     for (auto* c : editor.getChildren())
         if (auto* child = dynamic_cast<Child*> (c); child != nullptr && c->getBounds().contains (x, y))
             return *child;
-    ADD_FAILURE() << "nothing of that kind at " << x << ", " << y;
+    std::fprintf (stderr, "the editor has no such child at %d, %d\n", x, y);
     std::abort();
 }
 } // namespace edtest

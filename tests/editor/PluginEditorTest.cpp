@@ -593,16 +593,22 @@ TEST_F (EditorTest, HowToKeepsItsLampOff)
     EXPECT_EQ (ui->copy.getTooltip(), "Copy the current settings into the other slot");
 }
 
-TEST_F (EditorTest, PaintsTheBackplateAndTheStatusPanel)
+TEST_F (EditorTest, PaintsTheBackplateAndTheStatusPanelAtEveryScale)
 {
-    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-    // Every corner is covered: no transparent or white pixel where the backplate ends.
-    for (const auto corner : { juce::Point<int> (0, 0), { 1059, 0 }, { 0, 639 }, { 1059, 639 } })
+    // The painted background is kept per pixel density: going back to 1x must not reuse 2x.
+    for (const int scale : { 1, 2, 1 })
     {
-        const auto c = edtest::pixel (image, corner.x, corner.y);
-        EXPECT_EQ (c.getAlpha(), 255) << corner.toString();
-        EXPECT_LT (c.getBrightness(), 0.5f) << corner.toString();
+        SCOPED_TRACE (scale);
+        const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, (float) scale);
+        ASSERT_EQ (image.getWidth(), 1060 * scale);
+        // Every corner is covered: no transparent or white pixel where the backplate ends.
+        for (const auto corner : { juce::Point<int> (0, 0), { 1059, 0 }, { 0, 639 }, { 1059, 639 } })
+        {
+            const auto c = edtest::pixel (image, corner.x * scale, corner.y * scale);
+            EXPECT_EQ (c.getAlpha(), 255) << corner.toString();
+            EXPECT_LT (c.getBrightness(), 0.5f) << corner.toString();
+        }
+        // The status panel's screen, right of the text.
+        EXPECT_TRUE (edtest::near (edtest::pixel (image, 600 * scale, 131 * scale), Palette::screen, 1));
     }
-    // The status panel's screen, right of the text.
-    EXPECT_TRUE (edtest::near (edtest::pixel (image, 600, 131), Palette::screen, 1));
 }
