@@ -5,6 +5,9 @@
 # step checks in a screenshot that the window shows what the step must change.
 #
 #   standalone_e2e.sh <program> <scratch folder> [folder to keep the screenshots in]
+#
+# With VANTORY_IDLE_SECONDS set, it then leaves the finished capture alone for that long
+# and prints the program's CPU time over it (the editor's cost when nobody touches it).
 set -u
 
 if [ -z "${VANTORY_E2E_INSIDE:-}" ]; then
@@ -156,6 +159,24 @@ click 352 340
 click 652 340
 until_true 20 changed "$clear_pins" || fail "pinning did not relabel CLEAR PINS"
 shot pins
+
+if [ -n "${VANTORY_IDLE_SECONDS:-}" ]; then
+    xdotool mousemove 0 0 # off the window: no hover readout
+    sleep 1
+    threads() { # one line per thread: id, CPU ticks so far, name
+        for task in /proc/"$program_pid"/task/*; do
+            echo "${task##*/} $(awk '{ print $14 + $15 }' "$task/stat") $(tr ' ' _ <"$task/comm")"
+        done | sort
+    }
+    threads >"$scratch/cpu-before" && start=$(date +%s.%N)
+    sleep "$VANTORY_IDLE_SECONDS"
+    threads >"$scratch/cpu-after" && end=$(date +%s.%N)
+    join "$scratch/cpu-before" "$scratch/cpu-after" |
+        awk -v hz="$(getconf CLK_TCK)" -v s="$start" -v e="$end" -v main="$program_pid" '
+            { share = 100 * ($4 - $2) / hz / (e - s); total += share
+              if (share > 0) by = by sprintf ("  %s %.2f %%", $1 == main ? "message_thread" : $3, share) }
+            END { printf "idle with a finished capture: %.2f %% of one core over %.1f s; by thread:%s\n", total, e - s, by }'
+fi
 
 kill -INT "$program_pid" # JUCE answers SIGINT with an orderly quit
 until_true 30 eval '! kill -0 "$program_pid" 2>/dev/null' || fail "the program did not quit"
