@@ -5,6 +5,7 @@
 #include "editor/Typefaces.h"
 #include "tools/artgen/ArtRenderer.h"
 #include "tools/artgen/Preview.h"
+#include "tests/editor/EditorTestSupport.h"
 
 #include <BinaryData.h>
 
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+using edtest::luminance;
 
 namespace
 {
@@ -37,11 +40,6 @@ juce::Image throughPng (const juce::Image& image)
 }
 
 juce::Typeface::Ptr logoFace() { return ksv::typefaces::get (ksv::typefaces::Face::sansBlack); }
-
-float luminance (juce::Colour c)
-{
-    return 0.2126f * c.getFloatRed() + 0.7152f * c.getFloatGreen() + 0.0722f * c.getFloatBlue();
-}
 } // namespace
 
 TEST (Art, EveryImageIsEmbeddedAtItsSizeWithAlpha)

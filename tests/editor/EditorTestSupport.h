@@ -36,6 +36,12 @@ inline ::testing::AssertionResult near (juce::Colour actual, juce::Colour expect
     return ::testing::AssertionSuccess();
 }
 
+/** Relative luminance of the colour's (gamma-encoded) channels, 0 to 1. */
+inline float luminance (juce::Colour c)
+{
+    return 0.2126f * c.getFloatRed() + 0.7152f * c.getFloatGreen() + 0.0722f * c.getFloatBlue();
+}
+
 /** What an opaque background becomes under a translucent colour. */
 inline juce::Colour over (juce::Colour background, juce::Colour top) { return background.overlaidWith (top); }
 } // namespace edtest

@@ -1,11 +1,14 @@
 #include "editor/PyrelKnob.h"
 #include "knobs/Kit.h"
+#include "tests/editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iterator>
 #include <vector>
+
+using edtest::luminance;
 
 // The kit that the build renders and places beside this program, read the way the
 // editor reads it.
@@ -29,11 +32,6 @@ void drawKnob (juce::Graphics& g, double proportion)
     knob.slider.setValue (-60.0 + 60.0 * proportion);
     knob.refreshReadout();
     knob.paintEntireComponent (g, false);
-}
-
-float luminance (juce::Colour c)
-{
-    return 0.2126f * c.getFloatRed() + 0.7152f * c.getFloatGreen() + 0.0722f * c.getFloatBlue();
 }
 } // namespace
 
