@@ -1,6 +1,6 @@
 # Tests of the editor's look-and-feel, typeface layer, lamp button and art. Included
-# from tests/CMakeLists.txt: the sources join vantory_tests (so they also run under
-# the sanitizers), and the art generator is built beside them.
+# from tests/CMakeLists.txt: the headless sources join vantory_tests (so they also run
+# under the sanitizers), and the art generator is built beside them.
 
 include(${PROJECT_SOURCE_DIR}/tools/artgen/artgen.cmake)
 
