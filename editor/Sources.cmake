@@ -6,6 +6,7 @@ set(VANTORY_EDITOR_SOURCES
     ${VANTORY_ROOT}/editor/Typefaces.cpp
     ${VANTORY_ROOT}/editor/LookAndFeel.cpp
     ${VANTORY_ROOT}/editor/LampButton.cpp
+    ${VANTORY_ROOT}/editor/CaptureDisplay.cpp
 )
 
 target_sources(KSVVantory PRIVATE ${VANTORY_EDITOR_SOURCES})

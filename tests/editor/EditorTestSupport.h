@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace edtest
@@ -42,6 +43,47 @@ inline float luminance (juce::Colour c)
     return 0.2126f * c.getFloatRed() + 0.7152f * c.getFloatGreen() + 0.0722f * c.getFloatBlue();
 }
 
+/** The highest red level of the pixels in an area. */
+inline int maxRedIn (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int best = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            best = std::max (best, (int) pixel (image, x, y).getRed());
+    return best;
+}
+
 /** What an opaque background becomes under a translucent colour. */
 inline juce::Colour over (juce::Colour background, juce::Colour top) { return background.overlaidWith (top); }
+
+/** A mouse event of the main mouse source on a component, pressed at downPosition; whether
+    the framework reports the press as dragged (not a click) is given. */
+inline juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position,
+                                    juce::Point<float> downPosition, juce::ModifierKeys mods, bool wasDragged)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             position,
+             mods,
+             juce::MouseInputSource::defaultPressure,
+             0.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             &target,
+             &target,
+             now,
+             downPosition,
+             now,
+             1,
+             wasDragged };
+}
+
+/** The same, counted as dragged once it has left the press position. */
+inline juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position,
+                                    juce::Point<float> downPosition,
+                                    juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier)
+{
+    return mouseEvent (target, position, downPosition, mods, position != downPosition);
+}
 } // namespace edtest

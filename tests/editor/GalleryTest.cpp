@@ -3,8 +3,11 @@
 //
 //   VANTORY_GALLERY=/tmp/gallery.png vantory_tests --gtest_also_run_disabled_tests --gtest_filter='*Gallery*'
 
+#include "editor/CaptureDisplay.h"
 #include "editor/LampButton.h"
 #include "editor/LookAndFeel.h"
+#include "tests/editor/DrumLoopCapture.h"
+#include "tests/editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -128,4 +131,82 @@ TEST (EditorGallery, DISABLED_WritesThePicture)
     out.setPosition (0);
     out.truncate();
     EXPECT_TRUE (png.writeImageToStream (image, out));
+}
+
+// The capture display as the editor drives it, with the engine's results for a drum loop
+// captured through the processor: empty, the whole capture, zoomed in with pins, and
+// hovering near the left and the right edge; beside VANTORY_GALLERY at 1x and 2x
+// (<name>-display-1x.png, <name>-display-2x.png).
+TEST (EditorGallery, DISABLED_WritesTheCaptureDisplay)
+{
+    const auto path = juce::File (juce::SystemStats::getEnvironmentVariable ("VANTORY_GALLERY", {}));
+    if (path == juce::File())
+        GTEST_SKIP() << "set VANTORY_GALLERY to the PNG file to write";
+
+    constexpr int states = 5, w = 952, h = 198, gap = 12;
+    std::vector<juce::Image> sheets;
+    for (const int scale : { 1, 2 })
+    {
+        sheets.emplace_back (juce::Image::ARGB, (w + 2 * gap) * scale, (states * (h + gap) + gap) * scale, true,
+                             juce::SoftwareImageType());
+        juce::Graphics (sheets.back()).fillAll (Palette::window);
+    }
+    CaptureDisplay display;
+    display.setSize (w, h);
+    int row = 0;
+    auto shoot = [&]
+    {
+        for (auto& sheet : sheets)
+        {
+            juce::Graphics g (sheet);
+            g.addTransform (juce::AffineTransform::scale ((float) (sheet.getWidth() / (w + 2 * gap))));
+            g.setOrigin (gap, gap + row * (h + gap));
+            g.reduceClipRegion (display.getLocalBounds());
+            display.paint (g);
+        }
+        ++row;
+    };
+    auto event = [&] (float x) { return edtest::mouseEvent (display, { x, 120.0f }, { x, 120.0f }); };
+
+    shoot();
+
+    edtest::DrumLoopCapture capture (display.getNumColumns());
+    int viewStart = 0, viewLength = 0;
+    display.onViewChanged = [&] (int start, int length)
+    {
+        viewStart = start;
+        viewLength = length;
+        capture.processor.engine.setView (start, length);
+    };
+    display.setThreshold (-22.0f);
+    display.setResult (capture.resultFor (0, 0));
+    shoot();
+
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = 1.0f;
+    for (int i = 0; i < 5; ++i)
+        display.mouseWheelMove (event (360.0f), wheel);
+    display.setResult (capture.resultFor (viewStart, viewLength));
+    for (const float x : { 250.0f, 478.0f, 700.0f })
+    {
+        display.mouseDown (event (x));
+        display.mouseUp (event (x));
+    }
+    shoot();
+
+    for (const float x : { 14.0f, 938.0f })
+    {
+        display.mouseMove (event (x));
+        shoot();
+    }
+
+    for (const int scale : { 1, 2 })
+    {
+        const auto file =
+            path.getSiblingFile (path.getFileNameWithoutExtension() + "-display-" + juce::String (scale) + "x.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (sheets[(size_t) scale - 1], out));
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+using edtest::maxRedIn;
 using edtest::near;
 using edtest::over;
 using edtest::pixel;
@@ -242,15 +243,6 @@ juce::Image drawItem (bool separator, bool active, bool highlighted, bool ticked
     lnf.drawPopupMenuItem (g, { 0, 0, w, h }, separator, active, highlighted, ticked, false, text, {}, nullptr,
                            nullptr);
     return image;
-}
-
-int maxRedIn (const juce::Image& image, juce::Rectangle<int> area)
-{
-    int best = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            best = std::max (best, (int) pixel (image, x, y).getRed());
-    return best;
 }
 } // namespace
 

@@ -10,6 +10,7 @@ set(VANTORY_EDITOR_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/LampButtonTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ArtTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GalleryTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CaptureDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/tools/artgen/ArtRenderer.cpp
     ${PROJECT_SOURCE_DIR}/tools/artgen/Preview.cpp
 )
@@ -26,3 +27,13 @@ target_link_libraries(vantory_editor_gui_tests PRIVATE GTest::gtest X11)
 add_test(NAME editor_menus
     COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:vantory_editor_gui_tests>)
 set_tests_properties(editor_menus PROPERTIES LABELS "gui" TIMEOUT 120)
+
+# Counts every allocation, so it is a program of its own.
+add_executable(vantory_display_allocation_tests
+    ${PROJECT_SOURCE_DIR}/tests/TestMain.cpp
+    ${PROJECT_SOURCE_DIR}/tests/CountingAllocator.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CaptureDisplayAllocationTest.cpp)
+vantory_use_shared_code(vantory_display_allocation_tests)
+target_link_libraries(vantory_display_allocation_tests PRIVATE GTest::gtest)
+gtest_discover_tests(vantory_display_allocation_tests PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60)
+add_dependencies(vantory_unit_tests vantory_display_allocation_tests)

@@ -1,5 +1,6 @@
 #include "editor/PyrelKnob.h"
 #include "editor/LookAndFeel.h"
+#include "tests/editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,24 +20,9 @@ KnobCapReadout& readoutOf (PyrelKnob& knob)
 juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::Point<float> downPosition,
                              bool shift)
 {
-    const auto mods =
-        juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | (shift ? juce::ModifierKeys::shiftModifier : 0));
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             mods,
-             juce::MouseInputSource::defaultPressure,
-             0.0f,
-             0.0f,
-             0.0f,
-             0.0f,
-             &target,
-             &target,
-             now,
-             downPosition,
-             now,
-             1,
-             position != downPosition };
+    return edtest::mouseEvent (
+        target, position, downPosition,
+        juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | (shift ? juce::ModifierKeys::shiftModifier : 0)));
 }
 
 // A knob set up as the editor sets it: 111 x 130, range 0..1, 600/4000 pixels.
