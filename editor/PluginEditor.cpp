@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/Backplate.h"
 #include "processor/UntrustedXml.h"
 #include "support/UserFolders.h"
 
@@ -172,42 +173,7 @@ void KSVVantoryAudioProcessorEditor::makeKnob (int index, const juce::String& pa
     knobs[(size_t) index] = std::move (knob);
 }
 
-// The backplate is drawn for an 860-unit-wide window: repeat a vertical strip of it to
-// widen it to 1060 units and a horizontal strip to heighten it to match.
-void KSVVantoryAudioProcessorEditor::buildBackground()
-{
-    if (! backplateImage.isValid())
-        return;
-
-    const double u = backplateImage.getWidth() / 860.0;
-    const auto units = [u] (double n) { return juce::roundToInt (n * u); };
-    const int x0 = units (300), dw = units (200), tw = units (120);
-    const int y0 = units (499), dh = units (40), th = units (24);
-    const int W = backplateImage.getWidth(), H = backplateImage.getHeight();
-
-    juce::Image widened (juce::Image::ARGB, W + dw, H, true);
-    {
-        juce::Graphics g (widened);
-        g.drawImage (backplateImage, 0, 0, x0, H, 0, 0, x0, H);
-        for (int i = 0; i < dw; i += tw)
-        {
-            const int w = juce::jmin (tw, dw - i);
-            g.drawImage (backplateImage, x0 + i, 0, w, H, x0, 0, w, H);
-        }
-        g.drawImage (backplateImage, x0 + dw, 0, W - x0, H, x0, 0, W - x0, H);
-    }
-
-    backgroundImage = juce::Image (juce::Image::ARGB, widened.getWidth(), H + dh, true);
-    juce::Graphics g (backgroundImage);
-    const int w = widened.getWidth();
-    g.drawImage (widened, 0, 0, w, y0, 0, 0, w, y0);
-    for (int j = 0; j < dh; j += th)
-    {
-        const int h = juce::jmin (th, dh - j);
-        g.drawImage (widened, 0, y0 + j, w, h, 0, y0, w, h);
-    }
-    g.drawImage (widened, 0, y0 + dh, w, H - y0, 0, y0, w, H - y0);
-}
+void KSVVantoryAudioProcessorEditor::buildBackground() { backgroundImage = widenBackplate (backplateImage); }
 
 void KSVVantoryAudioProcessorEditor::buildTour() {}
 
@@ -234,9 +200,8 @@ void KSVVantoryAudioProcessorEditor::paint (juce::Graphics& g)
         paintBackground (pg);
     }
 
-    g.drawImageTransformed (paintedBackground,
-                            juce::AffineTransform::scale ((float) bounds.getWidth() / (float) w,
-                                                          (float) bounds.getHeight() / (float) h));
+    g.drawImageTransformed (paintedBackground, juce::AffineTransform::scale ((float) bounds.getWidth() / (float) w,
+                                                                             (float) bounds.getHeight() / (float) h));
 }
 
 void KSVVantoryAudioProcessorEditor::paintBackground (juce::Graphics& g) const
@@ -251,8 +216,8 @@ void KSVVantoryAudioProcessorEditor::paintBackground (juce::Graphics& g) const
     }
     else
     {
-        g.setGradientFill (juce::ColourGradient (Palette::raised, 0.0f, 0.0f, Palette::deep, 0.0f,
-                                                 (float) bounds.getHeight(), false));
+        g.setGradientFill (
+            juce::ColourGradient (Palette::raised, 0.0f, 0.0f, Palette::deep, 0.0f, (float) bounds.getHeight(), false));
         g.fillRect (bounds);
         drawFlatPanel (g, bounds.reduced (5).toFloat(), 6.0f);
     }

@@ -2,6 +2,7 @@
 // what tools/artgen renders, at the sizes of the table, and the backplate repeats
 // without seams where buildBackground widens and heightens it.
 
+#include "editor/Backplate.h"
 #include "editor/Typefaces.h"
 #include "tools/artgen/ArtRenderer.h"
 #include "tools/artgen/Preview.h"
@@ -198,7 +199,7 @@ TEST (Art, BackplateRepeatsWithoutVisibleSeams)
     ASSERT_TRUE (backplate.isValid());
     EXPECT_TRUE (backplate.getPixelAt (backplate.getWidth() / 2, backplate.getHeight() / 2).isOpaque());
 
-    const auto background = artgen::buildBackground (backplate);
+    const auto background = widenBackplate (backplate);
     ASSERT_EQ (background.getWidth(), 1622);
     ASSERT_EQ (background.getHeight(), 975);
 
@@ -254,7 +255,7 @@ TEST (Art, BackplateIsADarkPanel)
 // at 2x. The pictures stay in the build folder for a look by eye.
 TEST (Art, BackplateLetteringReadsAtTheWindowsSize)
 {
-    const auto background = artgen::buildBackground (embedded ("vantory_backplate.png"));
+    const auto background = widenBackplate (embedded ("vantory_backplate.png"));
     ASSERT_TRUE (background.isValid());
 
     for (const int scale : { 1, 2 })
