@@ -48,7 +48,6 @@ add_executable(vantory_editor_tests
     ${CMAKE_CURRENT_LIST_DIR}/EditorWindowGallery.cpp)
 vantory_use_shared_code(vantory_editor_tests)
 target_link_libraries(vantory_editor_tests PRIVATE GTest::gtest)
-set_target_properties(vantory_editor_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/editor/bin)
-vantory_place_knob_kit(vantory_editor_tests ${CMAKE_CURRENT_BINARY_DIR}/editor/Resources/kits)
+vantory_build_beside_knob_kit(vantory_editor_tests ${CMAKE_CURRENT_BINARY_DIR}/editor)
 gtest_discover_tests(vantory_editor_tests PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60)
 add_dependencies(vantory_unit_tests vantory_editor_tests)
