@@ -10,10 +10,6 @@
 
 namespace
 {
-const juce::Colour titleAmber { 0xffffb060u };
-const juce::Colour captionGrey { 0xff9a958eu };
-const juce::Colour recordingRed { 0xffc12c21u };
-
 const char* const trackTypeNames[] = { "Vocal", "Drums", "Bass", "Guitar / Keys", "Room / Overheads", "Full Mix" };
 
 struct Goal
@@ -53,24 +49,26 @@ KSVVantoryAudioProcessorEditor::KSVVantoryAudioProcessorEditor (KSVVantoryAudioP
     backplateImage =
         juce::ImageCache::getFromMemory (BinaryData::vantory_backplate_png, BinaryData::vantory_backplate_pngSize);
 
-    setUpLabel (titleLabel, "VANTORY", themeBlackFont (19.0f), titleAmber);
+    setUpBrandBar();
+
+    setUpLabel (titleLabel, "VANTORY", themeBlackFont (19.0f), Palette::amber);
     addAndMakeVisible (titleLabel);
     setUpLabel (subtitleLabel, "OFFLINE COMPRESSION PREVIEW  |  AUDIO PASSES THROUGH UNTOUCHED", themeFont (12.0f),
-                captionGrey);
+                Palette::textDim);
     addAndMakeVisible (subtitleLabel);
 
     captureButton.onClick = [this] { captureClicked(); };
     addAndMakeVisible (captureButton);
-    setUpLabel (statusLabel, {}, themeMonoFont (11.0f), captionGrey);
+    setUpLabel (statusLabel, {}, themeMonoFont (11.0f), Palette::textDim);
     addAndMakeVisible (statusLabel);
 
-    setUpLabel (abLabel, "A / B", themeBlackFont (9.0f), captionGrey, juce::Justification::centred);
+    setUpLabel (abLabel, "A / B", themeBlackFont (9.0f), Palette::textDim, juce::Justification::centred);
     addAndMakeVisible (abLabel);
     copyButton.onClick = [this] { processor.abSlots.copyCurrentTo (processor.abSlots.currentSlot() == 0 ? 1 : 0); };
     copyButton.setTooltip ("Copy the current settings into the other slot");
     addAndMakeVisible (copyButton);
 
-    setUpLabel (detectorLabel, "DETECTOR", themeBlackFont (9.0f), captionGrey, juce::Justification::centred);
+    setUpLabel (detectorLabel, "DETECTOR", themeBlackFont (9.0f), Palette::textDim, juce::Justification::centred);
     addAndMakeVisible (detectorLabel);
     autoButton.onClick = [this]
     {
@@ -88,7 +86,7 @@ KSVVantoryAudioProcessorEditor::KSVVantoryAudioProcessorEditor (KSVVantoryAudioP
     clearPinsButton.onClick = [this] { display.clearPins(); };
     addAndMakeVisible (clearPinsButton);
 
-    setUpLabel (suggestForLabel, "SUGGEST FOR", themeBlackFont (9.0f), captionGrey);
+    setUpLabel (suggestForLabel, "SUGGEST FOR", themeBlackFont (9.0f), Palette::textDim);
     addAndMakeVisible (suggestForLabel);
     for (int i = 0; i < (int) std::size (trackTypeNames); ++i)
         trackTypeBox.addItem (juce::String (trackTypeNames[i]).toUpperCase(), i + 1);
@@ -101,7 +99,7 @@ KSVVantoryAudioProcessorEditor::KSVVantoryAudioProcessorEditor (KSVVantoryAudioP
     addAndMakeVisible (goalBox);
     suggestButton.onClick = [this] { suggestClicked(); };
     addAndMakeVisible (suggestButton);
-    setUpLabel (goalLabel, {}, themeFont (12.5f), captionGrey, juce::Justification::centredRight);
+    setUpLabel (goalLabel, {}, themeFont (12.5f), Palette::textDim, juce::Justification::centredRight);
     addAndMakeVisible (goalLabel);
 
     display.onViewChanged = [this] (int start, int length) { processor.engine.setView (start, length); };
@@ -120,16 +118,20 @@ KSVVantoryAudioProcessorEditor::KSVVantoryAudioProcessorEditor (KSVVantoryAudioP
     makeKnob (7, "makeup", "MAKEUP", decimals (1, " dB"));
 
     setUpLabel (footerLabel, "ZERO LATENCY  |  NO OVERSAMPLING  |  60 s MAX CAPTURE", themeFont (11.0f, true),
-                captionGrey, juce::Justification::centred);
+                Palette::textDim, juce::Justification::centred);
     addAndMakeVisible (footerLabel);
 
     setResizable (false, false);
     buildBackground();
 
-    setUpLabel (guideLabel, "GUIDE", themeBlackFont (9.0f), captionGrey, juce::Justification::centred);
+    setUpLabel (guideLabel, "GUIDE", themeBlackFont (9.0f), Palette::textDim, juce::Justification::centred);
     addAndMakeVisible (guideLabel);
     howToButton.setTooltip ("Walk through how KSV Vantory works");
-    howToButton.onClick = [this] { howToButton.setToggleState (false, juce::dontSendNotification); };
+    howToButton.onClick = [this]
+    {
+        howToButton.setToggleState (false, juce::dontSendNotification);
+        // The guided tour starts from here once it has steps.
+    };
     addAndMakeVisible (howToButton);
 
     buildTour();
@@ -150,7 +152,7 @@ KSVVantoryAudioProcessorEditor::~KSVVantoryAudioProcessorEditor() { setLookAndFe
 void KSVVantoryAudioProcessorEditor::makeKnob (int index, const juce::String& parameterID, const juce::String& label,
                                                std::function<juce::String (double)> formatter)
 {
-    auto knob = std::make_unique<PyrelKnob> (label, titleAmber, false);
+    auto knob = std::make_unique<PyrelKnob> (label, Palette::amber, false);
     auto& slider = knob->slider;
     slider.normalSensitivity = 600;
     slider.fineSensitivity = 4000;
@@ -174,6 +176,8 @@ void KSVVantoryAudioProcessorEditor::makeKnob (int index, const juce::String& pa
 }
 
 void KSVVantoryAudioProcessorEditor::buildBackground() { backgroundImage = widenBackplate (backplateImage); }
+
+void KSVVantoryAudioProcessorEditor::setUpBrandBar() {}
 
 void KSVVantoryAudioProcessorEditor::buildTour() {}
 
@@ -335,7 +339,7 @@ void KSVVantoryAudioProcessorEditor::refreshCaptureStatus (int state)
     switch (state)
     {
     case KSVVantoryAudioProcessor::armed:
-        show ("CANCEL", true, "ARMED  |  WAITING FOR TRANSPORT", recordingRed);
+        show ("CANCEL", true, "ARMED  |  WAITING FOR TRANSPORT", Palette::recordRed);
         display.setEmptyText ("ARMED", "Roll the transport. Recording starts as soon as the DAW plays.");
         break;
 
@@ -343,7 +347,7 @@ void KSVVantoryAudioProcessorEditor::refreshCaptureStatus (int state)
         show ("STOP", true,
               "RECORDING  " + juce::String (t, 1) + " s / " +
                   juce::String (juce::roundToInt (KSVVantoryAudioProcessor::maxCaptureSeconds)) + " s",
-              recordingRed);
+              Palette::recordRed);
         display.setEmptyText ("RECORDING", juce::String (t, 1) +
                                                " seconds captured. Hit STOP when you have enough, or let it "
                                                "run to 60 seconds.");
@@ -353,11 +357,11 @@ void KSVVantoryAudioProcessorEditor::refreshCaptureStatus (int state)
         show ("RECAPTURE", false,
               "CAPTURED  " + juce::String (t, 2) + " s @ " +
                   juce::String (processor.getCaptureSampleRate() / 1000.0, 1) + " kHz",
-              titleAmber);
+              Palette::amber);
         break;
 
     default:
-        show ("CAPTURE", false, "READY", captionGrey);
+        show ("CAPTURE", false, "READY", Palette::textDim);
         display.setEmptyText ("NOTHING CAPTURED YET",
                               "Hit CAPTURE, then play your track. KSV Vantory records up to 60 seconds and shows "
                               "you what the compressor would have done to it.");
@@ -405,12 +409,12 @@ void KSVVantoryAudioProcessorEditor::suggestClicked()
 
     if (! r.valid)
     {
-        goalLabel.setColour (juce::Label::textColourId, captionGrey);
+        goalLabel.setColour (juce::Label::textColourId, Palette::textDim);
         goalLabel.setText ("Capture something first.", juce::dontSendNotification);
         return;
     }
 
-    goalLabel.setColour (juce::Label::textColourId, titleAmber);
+    goalLabel.setColour (juce::Label::textColourId, Palette::amber);
     goalLabel.setText (juce::String (r.detectorKept ? "KEPT " : "CHOSE ") +
                            (r.settings.detector == 1 ? "RMS" : "PEAK") + "   |   " + juce::String (r.deepestGainDb, 1) +
                            " dB PEAK GR" + "   |   MAKEUP +" + juce::String (r.settings.makeup, 1) + " dB",
@@ -420,7 +424,7 @@ void KSVVantoryAudioProcessorEditor::suggestClicked()
 void KSVVantoryAudioProcessorEditor::refreshGoalText()
 {
     const auto& goal = goals[juce::jlimit (0, (int) std::size (goals) - 1, goalBox.getSelectedId() - 1)];
-    goalLabel.setColour (juce::Label::textColourId, captionGrey);
+    goalLabel.setColour (juce::Label::textColourId, Palette::textDim);
     goalLabel.setText (juce::String (goal.name).toUpperCase() + ":  " + goal.description, juce::dontSendNotification);
 }
 

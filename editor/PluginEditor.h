@@ -37,7 +37,9 @@ private:
     void makeKnob (int index, const juce::String& parameterID, const juce::String& label,
                    std::function<juce::String (double)> formatter);
 
-    // The guided tour's place in the construction; it has no steps yet.
+    // The places of the header strip and of the guided tour in the construction; neither
+    // exists yet.
+    void setUpBrandBar();
     void buildTour();
     void startTourWhenShowing (int attempt);
 
