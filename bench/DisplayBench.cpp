@@ -25,6 +25,11 @@ int main (int argc, char** argv)
         display.mouseUp (edtest::mouseEvent (display, { x, 100.0f }, { x, 100.0f }));
     }
     display.mouseMove (edtest::mouseEvent (display, { 560.0f, 100.0f }, { 560.0f, 100.0f }));
+    {
+        juce::Image warmUp (juce::Image::ARGB, 952, 198, true, juce::SoftwareImageType());
+        juce::Graphics g (warmUp);
+        display.paint (g); // decodes the embedded typefaces and fills the glyph caches
+    }
 
     benchmark::RegisterBenchmark ("BM_PaintCaptureDisplay",
                                   [&] (benchmark::State& state)

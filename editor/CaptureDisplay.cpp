@@ -115,6 +115,8 @@ float CaptureDisplay::stripRange() const
     return std::isfinite (range) ? range : 12.0f; // a capture holding infinities must not stall the scale
 }
 
+// Both mappings clamp to their area and put a NaN (a capture holding NaNs) on the 0 line,
+// so that no value reaches the renderer outside the area.
 float CaptureDisplay::gainY (float dB) const
 {
     const auto h = (float) gainArea.getHeight();

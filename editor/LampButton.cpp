@@ -35,6 +35,8 @@ LampButton::~LampButton()
         image = {};
     for (auto& image : squareCaps)
         image = {};
+    for (auto& image : renderedCaps)
+        image = {};
 }
 
 const juce::Image& LampButton::capImageFor (juce::Rectangle<int> bounds, bool lit, bool down) const noexcept
@@ -79,6 +81,44 @@ void LampButton::drawCap (juce::Graphics& g, const juce::Image& image, juce::Rec
     g.endTransparencyLayer();
 }
 
+void LampButton::drawRenderedCap (juce::Graphics& g, juce::Rectangle<int> bounds, bool lit, bool down, float alpha)
+{
+    if (alpha <= 0.0f)
+        return;
+
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const juce::Point<int> size (bounds.getWidth(), bounds.getHeight());
+    const juce::Point<int> pixels (juce::roundToInt ((float) size.x * scale),
+                                   juce::roundToInt ((float) size.y * scale));
+    if (pixels.x <= 0 || pixels.y <= 0)
+        return;
+
+    if (size != renderedSize || pixels != renderedPixels)
+    {
+        renderedCaps = {};
+        renderedSize = size;
+        renderedPixels = pixels;
+    }
+
+    auto& rendered = renderedCaps[(size_t) ((down ? 2 : 0) + (lit ? 1 : 0))];
+    if (! rendered.isValid())
+    {
+        rendered = juce::Image (juce::Image::ARGB, pixels.x, pixels.y, true);
+        juce::Graphics rg (rendered);
+        rg.addTransform (
+            juce::AffineTransform::scale ((float) pixels.x / (float) size.x, (float) pixels.y / (float) size.y));
+        rg.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        drawCap (rg, capImageFor (bounds, lit, down), { 0, 0, size.x, size.y }, 1.0f);
+    }
+
+    // The slices do not overlap, so the whole cap at this alpha is what drawCap's layer gives.
+    g.setOpacity (alpha);
+    g.drawImageTransformed (
+        rendered, juce::AffineTransform::scale ((float) size.x / (float) pixels.x, (float) size.y / (float) pixels.y)
+                      .translated ((float) bounds.getX(), (float) bounds.getY()));
+    g.setOpacity (1.0f);
+}
+
 void LampButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     const auto bounds = getLocalBounds();
@@ -89,16 +129,12 @@ void LampButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     if (std::abs (target - lampLevel) > 0.002f && ! isTimerRunning())
         startTimerHz (60);
 
-    const auto& off = capImageFor (bounds, false, down);
-    const auto& lit = capImageFor (bounds, true, down);
-
     const float f = lampLevel * lampLevel * (3.0f - 2.0f * lampLevel);
     const float e = isEnabled() ? 1.0f : 0.45f;
 
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    drawCap (g, off, bounds, e);
+    drawRenderedCap (g, bounds, false, down, e);
     if (f > 0.004f)
-        drawCap (g, lit, bounds, e * f);
+        drawRenderedCap (g, bounds, true, down, e * f);
 
     const float k = 0.120523416f;
     const float h = (float) bounds.getHeight();

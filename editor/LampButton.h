@@ -34,9 +34,15 @@ public:
     static void drawCap (juce::Graphics&, const juce::Image&, juce::Rectangle<int> destination, float alpha);
 
 private:
+    // Draws a cap as drawCap does, from an image made once at the button's size in device
+    // pixels: steady painting then copies pixels instead of resampling the art.
+    void drawRenderedCap (juce::Graphics&, juce::Rectangle<int> bounds, bool lit, bool down, float alpha);
+
     // off-up, lit-up, off-down, lit-down
     std::array<juce::Image, 4> wideCaps;
     std::array<juce::Image, 4> squareCaps;
+    std::array<juce::Image, 4> renderedCaps;       // in the same order, at the sizes below
+    juce::Point<int> renderedSize, renderedPixels; // the button's size, and in device pixels
     bool monoLabel = false;
     float lampLevel = 0.0f;
 

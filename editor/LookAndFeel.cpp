@@ -2,6 +2,8 @@
 
 #include "editor/Typefaces.h"
 
+#include <cmath>
+
 //==============================================================================
 // Theme fonts: the Windows names of the Parts, resolved by the typeface layer to the
 // embedded faces (Inter for "Segoe UI", JetBrains Mono for "Consolas").
@@ -80,9 +82,26 @@ PyrelLookAndFeel::PyrelLookAndFeel()
 }
 
 //==============================================================================
+namespace
+{
+// What a menu item keeps free on each side of its text: the tick column on the left,
+// as much again on the right.
+constexpr int menuTextInset = 22;
+
+// Whether a window on the desktop can leave pixels out, so that what lies beneath shows
+// through. Where it cannot, the framework keeps menu windows opaque and fills them white
+// before their background is drawn.
+bool menuWindowsCanBeTransparent() { return juce::Desktop::canUseSemiTransparentWindows(); }
+} // namespace
+
 void PyrelLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
     const auto w = (float) width, h = (float) height;
+
+    // An opaque window has no pixels to leave out: outside the rounded corners it takes
+    // the colour of the window the menu usually opens over.
+    if (! menuWindowsCanBeTransparent())
+        g.fillAll (Palette::window);
 
     g.setColour (Palette::screen);
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 3.0f);
@@ -120,7 +139,8 @@ void PyrelLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectang
 
     g.setFont (themeMonoFont (12.0f));
     g.setColour (isActive ? Palette::amberBright : Palette::textDim);
-    g.drawText (text, juce::Rectangle<int> (x + 22, y, juce::jmax (0, w - 44), juce::jmax (0, h)),
+    g.drawText (text,
+                juce::Rectangle<int> (x + menuTextInset, y, juce::jmax (0, w - 2 * menuTextInset), juce::jmax (0, h)),
                 juce::Justification::centredLeft, true);
 
     if (isTicked)
@@ -131,6 +151,25 @@ void PyrelLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectang
 }
 
 juce::Font PyrelLookAndFeel::getPopupMenuFont() { return themeMonoFont (12.0f); }
+
+void PyrelLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator,
+                                                  int standardMenuItemHeight, int& idealWidth, int& idealHeight)
+{
+    LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
+
+    // The framework leaves one item height beside the text, measured in a font it may
+    // shrink; the item draws its text at full size between two fixed insets.
+    if (! isSeparator)
+        idealWidth = (int) std::ceil (getPopupMenuFont().getStringWidthFloat (text)) + 2 * menuTextInset;
+}
+
+void PyrelLookAndFeel::preparePopupMenuWindow (juce::Component& window)
+{
+    // The framework makes a menu window opaque because its background colour is; the
+    // rounded background then needs the window to leave its corners out.
+    if (menuWindowsCanBeTransparent())
+        window.setOpaque (false);
+}
 
 //==============================================================================
 void PyrelLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int /*buttonX*/,

@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/Backplate.h"
 #include "processor/UntrustedXml.h"
 #include "support/UserFolders.h"
 
@@ -9,10 +10,6 @@
 
 namespace
 {
-const juce::Colour titleAmber { 0xffffb060u };
-const juce::Colour captionGrey { 0xff9a958eu };
-const juce::Colour recordingRed { 0xffc12c21u };
-
 const char* const trackTypeNames[] = { "Vocal", "Drums", "Bass", "Guitar / Keys", "Room / Overheads", "Full Mix" };
 
 struct Goal
@@ -52,24 +49,26 @@ KSVVantoryAudioProcessorEditor::KSVVantoryAudioProcessorEditor (KSVVantoryAudioP
     backplateImage =
         juce::ImageCache::getFromMemory (BinaryData::vantory_backplate_png, BinaryData::vantory_backplate_pngSize);
 
-    setUpLabel (titleLabel, "VANTORY", themeBlackFont (19.0f), titleAmber);
+    setUpBrandBar();
+
+    setUpLabel (titleLabel, "VANTORY", themeBlackFont (19.0f), Palette::amber);
     addAndMakeVisible (titleLabel);
     setUpLabel (subtitleLabel, "OFFLINE COMPRESSION PREVIEW  |  AUDIO PASSES THROUGH UNTOUCHED", themeFont (12.0f),
-                captionGrey);
+                Palette::textDim);
     addAndMakeVisible (subtitleLabel);
 
     captureButton.onClick = [this] { captureClicked(); };
     addAndMakeVisible (captureButton);
-    setUpLabel (statusLabel, {}, themeMonoFont (11.0f), captionGrey);
+    setUpLabel (statusLabel, {}, themeMonoFont (11.0f), Palette::textDim);
     addAndMakeVisible (statusLabel);
 
-    setUpLabel (abLabel, "A / B", themeBlackFont (9.0f), captionGrey, juce::Justification::centred);
+    setUpLabel (abLabel, "A / B", themeBlackFont (9.0f), Palette::textDim, juce::Justification::centred);
     addAndMakeVisible (abLabel);
     copyButton.onClick = [this] { processor.abSlots.copyCurrentTo (processor.abSlots.currentSlot() == 0 ? 1 : 0); };
     copyButton.setTooltip ("Copy the current settings into the other slot");
     addAndMakeVisible (copyButton);
 
-    setUpLabel (detectorLabel, "DETECTOR", themeBlackFont (9.0f), captionGrey, juce::Justification::centred);
+    setUpLabel (detectorLabel, "DETECTOR", themeBlackFont (9.0f), Palette::textDim, juce::Justification::centred);
     addAndMakeVisible (detectorLabel);
     autoButton.onClick = [this]
     {
@@ -87,7 +86,7 @@ KSVVantoryAudioProcessorEditor::KSVVantoryAudioProcessorEditor (KSVVantoryAudioP
     clearPinsButton.onClick = [this] { display.clearPins(); };
     addAndMakeVisible (clearPinsButton);
 
-    setUpLabel (suggestForLabel, "SUGGEST FOR", themeBlackFont (9.0f), captionGrey);
+    setUpLabel (suggestForLabel, "SUGGEST FOR", themeBlackFont (9.0f), Palette::textDim);
     addAndMakeVisible (suggestForLabel);
     for (int i = 0; i < (int) std::size (trackTypeNames); ++i)
         trackTypeBox.addItem (juce::String (trackTypeNames[i]).toUpperCase(), i + 1);
@@ -100,7 +99,7 @@ KSVVantoryAudioProcessorEditor::KSVVantoryAudioProcessorEditor (KSVVantoryAudioP
     addAndMakeVisible (goalBox);
     suggestButton.onClick = [this] { suggestClicked(); };
     addAndMakeVisible (suggestButton);
-    setUpLabel (goalLabel, {}, themeFont (12.5f), captionGrey, juce::Justification::centredRight);
+    setUpLabel (goalLabel, {}, themeFont (12.5f), Palette::textDim, juce::Justification::centredRight);
     addAndMakeVisible (goalLabel);
 
     display.onViewChanged = [this] (int start, int length) { processor.engine.setView (start, length); };
@@ -119,13 +118,13 @@ KSVVantoryAudioProcessorEditor::KSVVantoryAudioProcessorEditor (KSVVantoryAudioP
     makeKnob (7, "makeup", "MAKEUP", decimals (1, " dB"));
 
     setUpLabel (footerLabel, "ZERO LATENCY  |  NO OVERSAMPLING  |  60 s MAX CAPTURE", themeFont (11.0f, true),
-                captionGrey, juce::Justification::centred);
+                Palette::textDim, juce::Justification::centred);
     addAndMakeVisible (footerLabel);
 
     setResizable (false, false);
     buildBackground();
 
-    setUpLabel (guideLabel, "GUIDE", themeBlackFont (9.0f), captionGrey, juce::Justification::centred);
+    setUpLabel (guideLabel, "GUIDE", themeBlackFont (9.0f), Palette::textDim, juce::Justification::centred);
     addAndMakeVisible (guideLabel);
     howToButton.setTooltip ("Walk through how KSV Vantory works");
     howToButton.onClick = [this]
@@ -153,7 +152,7 @@ KSVVantoryAudioProcessorEditor::~KSVVantoryAudioProcessorEditor() { setLookAndFe
 void KSVVantoryAudioProcessorEditor::makeKnob (int index, const juce::String& parameterID, const juce::String& label,
                                                std::function<juce::String (double)> formatter)
 {
-    auto knob = std::make_unique<PyrelKnob> (label, titleAmber, false);
+    auto knob = std::make_unique<PyrelKnob> (label, Palette::amber, false);
     auto& slider = knob->slider;
     slider.normalSensitivity = 600;
     slider.fineSensitivity = 4000;
@@ -176,42 +175,9 @@ void KSVVantoryAudioProcessorEditor::makeKnob (int index, const juce::String& pa
     knobs[(size_t) index] = std::move (knob);
 }
 
-// The backplate is drawn for an 860-unit-wide window: repeat a vertical strip of it to
-// widen it to 1060 units and a horizontal strip to heighten it to match.
-void KSVVantoryAudioProcessorEditor::buildBackground()
-{
-    if (! backplateImage.isValid())
-        return;
+void KSVVantoryAudioProcessorEditor::buildBackground() { backgroundImage = widenBackplate (backplateImage); }
 
-    const double u = backplateImage.getWidth() / 860.0;
-    const auto units = [u] (double n) { return juce::roundToInt (n * u); };
-    const int x0 = units (300), dw = units (200), tw = units (120);
-    const int y0 = units (499), dh = units (40), th = units (24);
-    const int W = backplateImage.getWidth(), H = backplateImage.getHeight();
-
-    juce::Image widened (juce::Image::ARGB, W + dw, H, true);
-    {
-        juce::Graphics g (widened);
-        g.drawImage (backplateImage, 0, 0, x0, H, 0, 0, x0, H);
-        for (int i = 0; i < dw; i += tw)
-        {
-            const int w = juce::jmin (tw, dw - i);
-            g.drawImage (backplateImage, x0 + i, 0, w, H, x0, 0, w, H);
-        }
-        g.drawImage (backplateImage, x0 + dw, 0, W - x0, H, x0, 0, W - x0, H);
-    }
-
-    backgroundImage = juce::Image (juce::Image::ARGB, widened.getWidth(), H + dh, true);
-    juce::Graphics g (backgroundImage);
-    const int w = widened.getWidth();
-    g.drawImage (widened, 0, 0, w, y0, 0, 0, w, y0);
-    for (int j = 0; j < dh; j += th)
-    {
-        const int h = juce::jmin (th, dh - j);
-        g.drawImage (widened, 0, y0 + j, w, h, 0, y0, w, h);
-    }
-    g.drawImage (widened, 0, y0 + dh, w, H - y0, 0, y0, w, H - y0);
-}
+void KSVVantoryAudioProcessorEditor::setUpBrandBar() {}
 
 void KSVVantoryAudioProcessorEditor::buildTour()
 {
@@ -306,6 +272,30 @@ void KSVVantoryAudioProcessorEditor::startTourWhenShowing (int attempt)
 //==============================================================================
 void KSVVantoryAudioProcessorEditor::paint (juce::Graphics& g)
 {
+    // Nothing painted here ever changes: it is drawn once per pixel density into an opaque
+    // image, so that a repaint is a plain copy of pixels.
+    const auto bounds = getLocalBounds();
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int w = juce::roundToInt ((float) bounds.getWidth() * scale);
+    const int h = juce::roundToInt ((float) bounds.getHeight() * scale);
+    if (w <= 0 || h <= 0)
+        return;
+
+    if (paintedBackground.getWidth() != w || paintedBackground.getHeight() != h)
+    {
+        paintedBackground = juce::Image (juce::Image::RGB, w, h, false);
+        juce::Graphics pg (paintedBackground);
+        pg.addTransform (juce::AffineTransform::scale ((float) w / (float) bounds.getWidth(),
+                                                       (float) h / (float) bounds.getHeight()));
+        paintBackground (pg);
+    }
+
+    g.drawImageTransformed (paintedBackground, juce::AffineTransform::scale ((float) bounds.getWidth() / (float) w,
+                                                                             (float) bounds.getHeight() / (float) h));
+}
+
+void KSVVantoryAudioProcessorEditor::paintBackground (juce::Graphics& g) const
+{
     const auto bounds = getLocalBounds();
     g.fillAll (Palette::window);
 
@@ -344,6 +334,7 @@ void KSVVantoryAudioProcessorEditor::resized()
     howToButton.setBounds (646, 67, 80, 31);
     captureButton.setBounds (56, 117, 112, 28);
     statusPanelBounds = { 178, 117, 444, 28 };
+    paintedBackground = {}; // painted again for the new layout
     statusLabel.setBounds (statusPanelBounds.withTrimmedLeft (11).withWidth (422));
     clearPinsButton.setBounds (905, 117, 96, 28);
     fitButton.setBounds (831, 117, 66, 28);
@@ -438,7 +429,7 @@ void KSVVantoryAudioProcessorEditor::refreshCaptureStatus (int state)
     switch (state)
     {
     case KSVVantoryAudioProcessor::armed:
-        show ("CANCEL", true, "ARMED  |  WAITING FOR TRANSPORT", recordingRed);
+        show ("CANCEL", true, "ARMED  |  WAITING FOR TRANSPORT", Palette::recordRed);
         display.setEmptyText ("ARMED", "Roll the transport. Recording starts as soon as the DAW plays.");
         break;
 
@@ -446,7 +437,7 @@ void KSVVantoryAudioProcessorEditor::refreshCaptureStatus (int state)
         show ("STOP", true,
               "RECORDING  " + juce::String (t, 1) + " s / " +
                   juce::String (juce::roundToInt (KSVVantoryAudioProcessor::maxCaptureSeconds)) + " s",
-              recordingRed);
+              Palette::recordRed);
         display.setEmptyText ("RECORDING", juce::String (t, 1) +
                                                " seconds captured. Hit STOP when you have enough, or let it "
                                                "run to 60 seconds.");
@@ -456,11 +447,11 @@ void KSVVantoryAudioProcessorEditor::refreshCaptureStatus (int state)
         show ("RECAPTURE", false,
               "CAPTURED  " + juce::String (t, 2) + " s @ " +
                   juce::String (processor.getCaptureSampleRate() / 1000.0, 1) + " kHz",
-              titleAmber);
+              Palette::amber);
         break;
 
     default:
-        show ("CAPTURE", false, "READY", captionGrey);
+        show ("CAPTURE", false, "READY", Palette::textDim);
         display.setEmptyText ("NOTHING CAPTURED YET",
                               "Hit CAPTURE, then play your track. KSV Vantory records up to 60 seconds and shows "
                               "you what the compressor would have done to it.");
@@ -508,12 +499,12 @@ void KSVVantoryAudioProcessorEditor::suggestClicked()
 
     if (! r.valid)
     {
-        goalLabel.setColour (juce::Label::textColourId, captionGrey);
+        goalLabel.setColour (juce::Label::textColourId, Palette::textDim);
         goalLabel.setText ("Capture something first.", juce::dontSendNotification);
         return;
     }
 
-    goalLabel.setColour (juce::Label::textColourId, titleAmber);
+    goalLabel.setColour (juce::Label::textColourId, Palette::amber);
     goalLabel.setText (juce::String (r.detectorKept ? "KEPT " : "CHOSE ") +
                            (r.settings.detector == 1 ? "RMS" : "PEAK") + "   |   " + juce::String (r.deepestGainDb, 1) +
                            " dB PEAK GR" + "   |   MAKEUP +" + juce::String (r.settings.makeup, 1) + " dB",
@@ -523,7 +514,7 @@ void KSVVantoryAudioProcessorEditor::suggestClicked()
 void KSVVantoryAudioProcessorEditor::refreshGoalText()
 {
     const auto& goal = goals[juce::jlimit (0, (int) std::size (goals) - 1, goalBox.getSelectedId() - 1)];
-    goalLabel.setColour (juce::Label::textColourId, captionGrey);
+    goalLabel.setColour (juce::Label::textColourId, Palette::textDim);
     goalLabel.setText (juce::String (goal.name).toUpperCase() + ":  " + goal.description, juce::dontSendNotification);
 }
 

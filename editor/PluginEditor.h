@@ -34,9 +34,12 @@ private:
     void timerCallback() override;
 
     void buildBackground();
+    void paintBackground (juce::Graphics&) const;
     void makeKnob (int index, const juce::String& parameterID, const juce::String& label,
                    std::function<juce::String (double)> formatter);
 
+    // The header strip's place in the construction; it does not exist yet.
+    void setUpBrandBar();
     // The guided tour: its nine steps and hidden overlay, and its start once the window
     // shows on screen.
     void buildTour();
@@ -55,6 +58,7 @@ private:
     PyrelLookAndFeel lookAndFeel;
     // The header strip (brandBar) joins here, between the look-and-feel and the images.
     juce::Image backgroundImage;
+    juce::Image paintedBackground; // what paintBackground draws, in device pixels; made by paint
     juce::Image logoImage;
     juce::Image backplateImage;
     juce::Label titleLabel, subtitleLabel;

@@ -7,6 +7,7 @@ set(VANTORY_EDITOR_SOURCES
     ${VANTORY_ROOT}/editor/LookAndFeel.cpp
     ${VANTORY_ROOT}/editor/LampButton.cpp
     ${VANTORY_ROOT}/editor/CaptureDisplay.cpp
+    ${VANTORY_ROOT}/editor/Backplate.cpp
     ${VANTORY_ROOT}/editor/TourOverlay.cpp
     ${VANTORY_ROOT}/editor/PluginEditor.cpp
 )

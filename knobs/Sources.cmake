@@ -38,6 +38,13 @@ function(vantory_place_knob_kit target kits_folder)
         VERBATIM)
 endfunction()
 
+# A test or benchmark program that paints knobs as a deliverable does: built into
+# <folder>/bin, with the kit in <folder>/Resources/kits, two levels above it.
+function(vantory_build_beside_knob_kit target folder)
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder}/bin)
+    vantory_place_knob_kit(${target} ${folder}/Resources/kits)
+endfunction()
+
 # The plug-in module is KSV Vantory.vst3/Contents/x86_64-linux/KSV Vantory.so: two
 # levels up is Contents. The bundle's install rule copies the bundle with the kit in it.
 vantory_place_knob_kit(KSVVantory_VST3

@@ -2,15 +2,21 @@
 // what tools/artgen renders, at the sizes of the table, and the backplate repeats
 // without seams where buildBackground widens and heightens it.
 
+#include "editor/Backplate.h"
 #include "editor/Typefaces.h"
 #include "tools/artgen/ArtRenderer.h"
 #include "tools/artgen/Preview.h"
+#include "tests/editor/EditorTestSupport.h"
 
 #include <BinaryData.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
+
+using edtest::luminance;
 
 namespace
 {
@@ -35,11 +41,6 @@ juce::Image throughPng (const juce::Image& image)
 }
 
 juce::Typeface::Ptr logoFace() { return ksv::typefaces::get (ksv::typefaces::Face::sansBlack); }
-
-float luminance (juce::Colour c)
-{
-    return 0.2126f * c.getFloatRed() + 0.7152f * c.getFloatGreen() + 0.0722f * c.getFloatBlue();
-}
 } // namespace
 
 TEST (Art, EveryImageIsEmbeddedAtItsSizeWithAlpha)
@@ -198,7 +199,7 @@ TEST (Art, BackplateRepeatsWithoutVisibleSeams)
     ASSERT_TRUE (backplate.isValid());
     EXPECT_TRUE (backplate.getPixelAt (backplate.getWidth() / 2, backplate.getHeight() / 2).isOpaque());
 
-    const auto background = artgen::buildBackground (backplate);
+    const auto background = widenBackplate (backplate);
     ASSERT_EQ (background.getWidth(), 1622);
     ASSERT_EQ (background.getHeight(), 975);
 
@@ -247,4 +248,58 @@ TEST (Art, BackplateIsADarkPanel)
     const double mean = sum / n;
     EXPECT_GT (mean, 0.04);
     EXPECT_LT (mean, 0.20);
+}
+
+// The editor paints the widened backplate stretched into its 1060 x 640 window, at about
+// two thirds of its pixels: the lettering under the knob row must read there, at 1x and
+// at 2x. The pictures stay in the build folder for a look by eye.
+TEST (Art, BackplateLetteringReadsAtTheWindowsSize)
+{
+    const auto background = widenBackplate (embedded ("vantory_backplate.png"));
+    ASSERT_TRUE (background.isValid());
+
+    for (const int scale : { 1, 2 })
+    {
+        juce::Image window (juce::Image::ARGB, 1060 * scale, 640 * scale, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (window);
+            g.addTransform (juce::AffineTransform::scale ((float) scale));
+            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            g.drawImage (background, { 0.0f, 0.0f, 1060.0f, 640.0f }, juce::RectanglePlacement::stretchToFit);
+        }
+
+        // The maker's name on the left and the product line on the right, between the
+        // knob bay and the plate's lower edge.
+        for (const auto area : { juce::Rectangle<int> (50, 600, 250, 36), juce::Rectangle<int> (620, 600, 390, 36) })
+        {
+            const auto pixels = area * scale;
+            std::vector<float> levels;
+            for (int y = pixels.getY(); y < pixels.getBottom(); ++y)
+                for (int x = pixels.getX(); x < pixels.getRight(); ++x)
+                    levels.push_back (luminance (window.getPixelAt (x, y)));
+            std::nth_element (levels.begin(), levels.begin() + (long) levels.size() / 2, levels.end());
+            const float plate = levels[levels.size() / 2];
+
+            // Rows that hold ink well above the plate: as many as the letters are tall.
+            int inkRows = 0;
+            float peak = 0.0f;
+            for (int y = pixels.getY(); y < pixels.getBottom(); ++y)
+            {
+                float rowPeak = 0.0f;
+                for (int x = pixels.getX(); x < pixels.getRight(); ++x)
+                    rowPeak = std::max (rowPeak, luminance (window.getPixelAt (x, y)));
+                inkRows += rowPeak > plate + 0.25f ? 1 : 0;
+                peak = std::max (peak, rowPeak);
+            }
+            EXPECT_GE (inkRows, 6 * scale) << area.toString() << " at " << scale << "x";
+            EXPECT_GT (peak - plate, 0.4f) << area.toString() << " at " << scale << "x";
+        }
+
+        const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                              .getSiblingFile ("backplate_window_" + juce::String (scale) + "x.png");
+        juce::FileOutputStream out (file);
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (window, out);
+    }
 }

@@ -37,6 +37,12 @@ inline ::testing::AssertionResult near (juce::Colour actual, juce::Colour expect
     return ::testing::AssertionSuccess();
 }
 
+/** Relative luminance of the colour's (gamma-encoded) channels, 0 to 1. */
+inline float luminance (juce::Colour c)
+{
+    return 0.2126f * c.getFloatRed() + 0.7152f * c.getFloatGreen() + 0.0722f * c.getFloatBlue();
+}
+
 /** The highest red level of the pixels in an area. */
 inline int maxRedIn (const juce::Image& image, juce::Rectangle<int> area)
 {

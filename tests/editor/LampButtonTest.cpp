@@ -269,3 +269,33 @@ TEST (LampButton, ZeroSizeButtonPaintsNothing)
     button.paintButton (g, false, false);
     EXPECT_FALSE (button.isTimerRunning());
 }
+
+TEST (LampButton, CapsPaintedAtAnotherScaleOrSizeAreNotReused)
+{
+    auto paintAt = [] (LampButton& button, int scale)
+    {
+        juce::Image image (juce::Image::ARGB, button.getWidth() * scale, button.getHeight() * scale, true,
+                           juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
+        button.paintButton (g, false, false);
+        return image;
+    };
+    auto same = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+
+    LampButton fresh ("COPY", false), reused ("COPY", false);
+    fresh.setSize (68, 31);
+    reused.setSize (40, 31); // square caps first
+    paintAt (reused, 1);
+    reused.setSize (68, 31);
+    paintAt (reused, 2);
+    EXPECT_TRUE (same (paintAt (reused, 1), paintAt (fresh, 1)));
+    EXPECT_TRUE (same (paintAt (reused, 2), paintAt (fresh, 2)));
+}

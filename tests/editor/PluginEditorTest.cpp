@@ -7,6 +7,7 @@
 #include "editor/PluginEditor.h"
 #include "tests/editor/DrumLoopCapture.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/editor/EditorWindowSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,32 +15,15 @@
 #include <functional>
 #include <thread>
 
+using edtest::childAt;
+using edtest::openEditor;
+using edtest::tick;
+
 namespace
 {
 const juce::Colour grey { 0xff9a958eu };
 const juce::Colour red { 0xffc12c21u };
 const juce::Colour amber { 0xffffb060u };
-
-std::unique_ptr<KSVVantoryAudioProcessorEditor> openEditor (KSVVantoryAudioProcessor& processor)
-{
-    std::unique_ptr<KSVVantoryAudioProcessorEditor> editor (
-        dynamic_cast<KSVVantoryAudioProcessorEditor*> (processor.createEditorIfNeeded()));
-    if (editor != nullptr)
-        static_cast<juce::Timer&> (*editor).stopTimer(); // the tests tick it
-    return editor;
-}
-
-void tick (KSVVantoryAudioProcessorEditor& editor) { static_cast<juce::Timer&> (editor).timerCallback(); }
-
-// The child of a type at a point of the editor's fixed layout.
-template <typename Child> Child& childAt (KSVVantoryAudioProcessorEditor& editor, int x, int y)
-{
-    for (auto* c : editor.getChildren())
-        if (auto* child = dynamic_cast<Child*> (c); child != nullptr && c->getBounds().contains (x, y))
-            return *child;
-    ADD_FAILURE() << "nothing of that kind at " << x << ", " << y;
-    std::abort();
-}
 
 bool waitUntil (const std::function<bool()>& condition)
 {
@@ -609,16 +593,22 @@ TEST_F (EditorTest, HowToKeepsItsLampOff)
     EXPECT_EQ (ui->copy.getTooltip(), "Copy the current settings into the other slot");
 }
 
-TEST_F (EditorTest, PaintsTheBackplateAndTheStatusPanel)
+TEST_F (EditorTest, PaintsTheBackplateAndTheStatusPanelAtEveryScale)
 {
-    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-    // Every corner is covered: no transparent or white pixel where the backplate ends.
-    for (const auto corner : { juce::Point<int> (0, 0), { 1059, 0 }, { 0, 639 }, { 1059, 639 } })
+    // The painted background is kept per pixel density: going back to 1x must not reuse 2x.
+    for (const int scale : { 1, 2, 1 })
     {
-        const auto c = edtest::pixel (image, corner.x, corner.y);
-        EXPECT_EQ (c.getAlpha(), 255) << corner.toString();
-        EXPECT_LT (c.getBrightness(), 0.5f) << corner.toString();
+        SCOPED_TRACE (scale);
+        const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, (float) scale);
+        ASSERT_EQ (image.getWidth(), 1060 * scale);
+        // Every corner is covered: no transparent or white pixel where the backplate ends.
+        for (const auto corner : { juce::Point<int> (0, 0), { 1059, 0 }, { 0, 639 }, { 1059, 639 } })
+        {
+            const auto c = edtest::pixel (image, corner.x * scale, corner.y * scale);
+            EXPECT_EQ (c.getAlpha(), 255) << corner.toString();
+            EXPECT_LT (c.getBrightness(), 0.5f) << corner.toString();
+        }
+        // The status panel's screen, right of the text.
+        EXPECT_TRUE (edtest::near (edtest::pixel (image, 600 * scale, 131 * scale), Palette::screen, 1));
     }
-    // The status panel's screen, right of the text.
-    EXPECT_TRUE (edtest::near (edtest::pixel (image, 600, 131), Palette::screen, 1));
 }

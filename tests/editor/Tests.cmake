@@ -1,6 +1,6 @@
 # Tests of the editor's look-and-feel, typeface layer, lamp button and art. Included
-# from tests/CMakeLists.txt: the sources join vantory_tests (so they also run under
-# the sanitizers), and the art generator is built beside them.
+# from tests/CMakeLists.txt: the headless sources join vantory_tests (so they also run
+# under the sanitizers), and the art generator is built beside them.
 
 include(${PROJECT_SOURCE_DIR}/tools/artgen/artgen.cmake)
 
@@ -16,6 +16,17 @@ set(VANTORY_EDITOR_TEST_SOURCES
 )
 target_sources(vantory_tests PRIVATE ${VANTORY_EDITOR_TEST_SOURCES})
 set_source_files_properties(${VANTORY_EDITOR_TEST_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
+
+# Menus opened for real need a display: a program of their own, run under Xvfb.
+add_executable(vantory_editor_gui_tests
+    ${PROJECT_SOURCE_DIR}/tests/host/HostMain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PopupMenuTest.cpp)
+vantory_use_shared_code(vantory_editor_gui_tests)
+target_link_libraries(vantory_editor_gui_tests PRIVATE GTest::gtest X11)
+
+add_test(NAME editor_menus
+    COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:vantory_editor_gui_tests>)
+set_tests_properties(editor_menus PROPERTIES LABELS "gui" TIMEOUT 120)
 
 # Counts every allocation, so it is a program of its own.
 add_executable(vantory_display_allocation_tests
@@ -34,11 +45,11 @@ add_executable(vantory_editor_tests
     ${PROJECT_SOURCE_DIR}/tests/TestMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PluginEditorTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorSettingsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EditorWindowGallery.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TourOverlayTest.cpp)
 vantory_use_shared_code(vantory_editor_tests)
 target_link_libraries(vantory_editor_tests PRIVATE GTest::gtest)
-set_target_properties(vantory_editor_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/editor/bin)
-vantory_place_knob_kit(vantory_editor_tests ${CMAKE_CURRENT_BINARY_DIR}/editor/Resources/kits)
+vantory_build_beside_knob_kit(vantory_editor_tests ${CMAKE_CURRENT_BINARY_DIR}/editor)
 gtest_discover_tests(vantory_editor_tests PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60)
 add_dependencies(vantory_unit_tests vantory_editor_tests)
 

@@ -6,8 +6,9 @@
 #include <X11/Xlib.h>
 
 // Without a window manager, Xlib's default handler ends the process on the first
-// protocol error (a new window or an embedded editor's reparenting can raise one); a
-// host, and a test that opens windows, shrugs them off.
+// protocol error (a new window's properties name atoms that only a window manager
+// creates, and an embedded editor's reparenting can raise one); a host shrugs them off.
+// The editor's window tests use this main too.
 static int ignoreXErrors (Display*, XErrorEvent*) { return 0; }
 
 int main (int argc, char** argv)

@@ -14,8 +14,7 @@ add_executable(vantory_knob_gui_tests
     ${CMAKE_CURRENT_LIST_DIR}/KitArtTest.cpp)
 vantory_use_shared_code(vantory_knob_gui_tests)
 target_link_libraries(vantory_knob_gui_tests PRIVATE GTest::gtest)
-set_target_properties(vantory_knob_gui_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/knobs/bin)
-vantory_place_knob_kit(vantory_knob_gui_tests ${CMAKE_CURRENT_BINARY_DIR}/knobs/Resources/kits)
+vantory_build_beside_knob_kit(vantory_knob_gui_tests ${CMAKE_CURRENT_BINARY_DIR}/knobs)
 
 add_test(NAME knob_widget
     COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:vantory_knob_gui_tests>)

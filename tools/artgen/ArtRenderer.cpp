@@ -606,31 +606,36 @@ juce::Image backplateImage (juce::Typeface::Ptr engravingFace)
     };
     screw (22.0f, 23.0f, 0.35f);
     screw (838.0f, 23.0f, 1.10f);
-    screw (22.0f, designH - 22.0f, 0.80f);
-    screw (838.0f, designH - 22.0f, 0.15f);
+    const float lowerScrewY = designH - 22.0f;
+    screw (22.0f, lowerScrewY, 0.80f);
+    screw (838.0f, lowerScrewY, 0.15f);
 
-    // Printed lettering under the knob bay: the maker on the left, the model on the right.
+    // Printed lettering under the knob bay, on the line of the lower screws: the maker on
+    // the left, the model on the right. The editor shows the plate at about two thirds of
+    // its pixels, so the letters are drawn large enough (caps of some 7 window pixels) and
+    // light enough to read there.
     if (engravingFace != nullptr)
     {
-        auto print = [&] (const juce::String& text, float xDesign, float yDesign, juce::Justification just)
+        auto print =
+            [&] (const juce::String& text, float xDesign, juce::Justification just, float height, juce::Colour ink)
         {
-            const auto font = juce::Font (engravingFace).withHeight (d (7.0f)).withExtraKerningFactor (0.30f);
+            const auto font = juce::Font (engravingFace).withHeight (d (height)).withExtraKerningFactor (0.2f);
             auto drawText = [&] (juce::Graphics& g, float dy)
             {
                 g.setFont (font);
-                const auto area = rectD (xDesign - (just.testFlags (juce::Justification::right) ? 400.0f : 0.0f),
-                                         yDesign, 400.0f, 12.0f)
-                                      .translated (0.0f, dy);
-                g.drawText (text, area, just, false);
+                const auto left = just.testFlags (juce::Justification::right) ? xDesign - 400.0f : xDesign;
+                g.drawText (text, rectD (left, lowerScrewY - 10.0f, 400.0f, 20.0f).translated (0.0f, dy), just, false);
             };
-            const auto shadow = Mask::draw (W, H, [&] (juce::Graphics& g) { drawText (g, d (0.5f)); });
-            blendMask (img, shadow, juce::Colours::black, 0.55f);
-            const auto ink = Mask::draw (W, H, [&] (juce::Graphics& g) { drawText (g, 0.0f); });
-            blendMask (img, ink, juce::Colour (0xff8f8980), 0.55f);
+            // A faint shade under the ink keeps its edges off the powder-coat's grain.
+            const auto shadow =
+                Mask::draw (W, H, [&] (juce::Graphics& g) { drawText (g, d (0.6f)); }).blurred (d (0.6f));
+            blendMask (img, shadow, juce::Colours::black, 0.45f);
+            const auto inkMask = Mask::draw (W, H, [&] (juce::Graphics& g) { drawText (g, 0.0f); });
+            blendMask (img, inkMask, ink);
         };
-        print ("BRINDLECOTE", 58.0f, 560.0f, juce::Justification::centredLeft);
-        print (juce::String (juce::CharPointer_UTF8 ("KSV VANTORY  \xc2\xb7  COMPRESSION PREVIEW")), 802.0f, 560.0f,
-               juce::Justification::centredRight);
+        print ("BRINDLECOTE", 58.0f, juce::Justification::centredLeft, 12.0f, juce::Colour (0xffb9b2a7));
+        print (juce::String (juce::CharPointer_UTF8 ("KSV VANTORY  \xc2\xb7  COMPRESSION PREVIEW")), 802.0f,
+               juce::Justification::centredRight, 11.0f, juce::Colour (0xff9f9a92));
     }
 
     return img.toImage();

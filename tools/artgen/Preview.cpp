@@ -1,47 +1,12 @@
 #include "tools/artgen/Preview.h"
 
+#include "editor/Backplate.h"
 #include "tools/artgen/ArtRenderer.h"
 
 #include <cmath>
 
 namespace artgen
 {
-juce::Image buildBackground (const juce::Image& backplate)
-{
-    if (! backplate.isValid())
-        return {};
-
-    const double u = backplate.getWidth() / 860.0;
-    const int x0 = (int) std::lround (300 * u), dw = (int) std::lround (200 * u), tw = (int) std::lround (120 * u);
-    const int y0 = (int) std::lround (499 * u), dh = (int) std::lround (40 * u), th = (int) std::lround (24 * u);
-    const int W = backplate.getWidth(), H = backplate.getHeight();
-
-    juce::Image wide (juce::Image::ARGB, W + dw, H, true, juce::SoftwareImageType());
-    {
-        juce::Graphics g (wide);
-        g.drawImage (backplate, 0, 0, x0, H, 0, 0, x0, H);
-        for (int i = 0; i < dw; i += tw)
-        {
-            const int n = std::min (tw, dw - i);
-            g.drawImage (backplate, x0 + i, 0, n, H, x0, 0, n, H);
-        }
-        g.drawImage (backplate, x0 + dw, 0, W - x0, H, x0, 0, W - x0, H);
-    }
-
-    juce::Image result (juce::Image::ARGB, W + dw, H + dh, true, juce::SoftwareImageType());
-    {
-        juce::Graphics g (result);
-        g.drawImage (wide, 0, 0, W + dw, y0, 0, 0, W + dw, y0);
-        for (int j = 0; j < dh; j += th)
-        {
-            const int n = std::min (th, dh - j);
-            g.drawImage (wide, 0, y0 + j, W + dw, n, 0, y0, W + dw, n);
-        }
-        g.drawImage (wide, 0, y0 + dh, W + dw, H - y0, 0, y0, W + dw, H - y0);
-    }
-    return result;
-}
-
 namespace
 {
 void drawCap (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> dest, float alpha)
@@ -86,7 +51,7 @@ void lampButton (juce::Graphics& g, juce::Typeface::Ptr face, juce::Rectangle<in
 
 juce::Image renderPreview (juce::Typeface::Ptr face)
 {
-    const auto background = buildBackground (render ("vantory_backplate.png", face));
+    const auto background = widenBackplate (render ("vantory_backplate.png", face));
     juce::Image image (juce::Image::ARGB, 1060, 640, true, juce::SoftwareImageType());
     juce::Graphics g (image);
     g.fillAll (juce::Colour (0xff161514));

@@ -6,7 +6,8 @@ juce_add_console_app(vantory_artgen PRODUCT_NAME "vantory_artgen")
 target_sources(vantory_artgen PRIVATE
     ${PROJECT_SOURCE_DIR}/tools/artgen/Main.cpp
     ${PROJECT_SOURCE_DIR}/tools/artgen/ArtRenderer.cpp
-    ${PROJECT_SOURCE_DIR}/tools/artgen/Preview.cpp)
+    ${PROJECT_SOURCE_DIR}/tools/artgen/Preview.cpp
+    ${PROJECT_SOURCE_DIR}/editor/Backplate.cpp)
 set_source_files_properties(
     ${PROJECT_SOURCE_DIR}/tools/artgen/Main.cpp
     ${PROJECT_SOURCE_DIR}/tools/artgen/ArtRenderer.cpp

@@ -169,6 +169,33 @@ struct Collar
         return image;
     }
 
+    // The knob lights the collar up to the current value by cutting the all-on image
+    // at half a step past the last lit segment. Each lamp's glow therefore keeps to its
+    // own step of the ring and fades out before the step ends: wherever the cut falls,
+    // there is no glow left to cut, only the dark gap between two lamps.
+    static void keepGlowToItsStep (juce::Image& glow, juce::Point<float> c)
+    {
+        constexpr float step = (endDeg - startDeg) / (float) (segments - 1);
+        juce::Image::BitmapData data (glow, juce::Image::BitmapData::readWrite);
+
+        for (int y = 0; y < glow.getHeight(); ++y)
+            for (int x = 0; x < glow.getWidth(); ++x)
+            {
+                // Degrees clockwise from 12 o'clock, as the segment angles are.
+                const auto angle = std::atan2 ((float) x + 0.5f - c.x, c.y - ((float) y + 0.5f)) / degrees;
+                const auto nearest = juce::jlimit (0, segments - 1, juce::roundToInt ((angle - startDeg) / step));
+                const auto off = std::abs (angle - (startDeg + step * (float) nearest));
+                const auto t = juce::jlimit (0.0f, 1.0f, (off - 0.3f * spanDeg) / (0.5f * step - 0.3f * spanDeg));
+                const auto keep = 1.0f - t * t * (3.0f - 2.0f * t);
+
+                auto* p = reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y));
+                p->setARGB ((juce::uint8) juce::roundToInt (p->getAlpha() * keep),
+                            (juce::uint8) juce::roundToInt (p->getRed() * keep),
+                            (juce::uint8) juce::roundToInt (p->getGreen() * keep),
+                            (juce::uint8) juce::roundToInt (p->getBlue() * keep));
+            }
+    }
+
     static juce::Image on()
     {
         const juce::Point<float> c (canvasPx * 0.5f, canvasPx * 0.5f);
@@ -183,6 +210,7 @@ struct Collar
         }
 
         blur (glow, 4);
+        keepGlowToItsStep (glow, c);
 
         auto image = blank (canvasPx);
         juce::Graphics g (image);
@@ -215,7 +243,11 @@ struct Collar
 struct Knob
 {
     static constexpr float skirt = 87.0f, scallop = 5.0f, lip = 63.5f, cap = 60.0f;
-    static constexpr float pointerFrom = 58.0f, pointerTo = 83.0f;
+    // The pointer runs from inside the cap's rim to the skirt's edge and widens outwards:
+    // at the editor's size it is about 15 px long and 3 px wide. Its inner end stays clear
+    // of the value readout that the editor lays over the cap.
+    static constexpr float pointerFrom = 51.0f, pointerTo = 85.5f;
+    static constexpr float pointerInnerWidth = 6.4f, pointerOuterWidth = 8.4f;
     static constexpr int flutes = 14;
 
     juce::Point<float> c { framePx * 0.5f, framePx * 0.5f };
@@ -239,7 +271,7 @@ struct Knob
         {
             juce::Graphics g (litGlow);
             g.setColour (amber);
-            g.drawLine ({ polar (c, pointerFrom - 1.0f, 0.0f), polar (c, pointerTo + 1.0f, 0.0f) }, 7.0f);
+            g.fillPath (pointer (0.0f, 2.5f));
         }
 
         blur (litGlow, 4);
@@ -278,6 +310,21 @@ struct Knob
         }
 
         p.closeSubPath();
+        return p;
+    }
+
+    /** The pointer at a rotation, its outline moved out (or in, when negative) by grow. */
+    juce::Path pointer (float rotation, float grow = 0.0f) const
+    {
+        const auto inner = 0.5f * pointerInnerWidth + grow, outer = 0.5f * pointerOuterWidth + grow;
+        juce::Path p;
+        p.startNewSubPath (-inner, -(pointerFrom - grow));
+        p.lineTo (-outer, -(pointerTo + grow));
+        p.lineTo (outer, -(pointerTo + grow));
+        p.lineTo (inner, -(pointerFrom - grow));
+        p.closeSubPath();
+        p = p.createPathWithRoundedCorners (juce::jmax (0.5f, inner));
+        p.applyTransform (juce::AffineTransform::rotation (rotation).translated (c));
         return p;
     }
 
@@ -360,23 +407,22 @@ struct Knob
         g.setColour (juce::Colours::black.withAlpha (0.5f));
         g.drawEllipse (circle (cap), 0.8f);
 
-        // Pointer: an engraved groove with a filled line in it.
-        const juce::Line<float> pointer (polar (c, pointerFrom, rotation), polar (c, pointerTo, rotation));
-        g.setColour (juce::Colours::black.withAlpha (0.75f));
-        g.drawLine (pointer, 5.6f);
+        // Pointer: an engraved groove with a filled inlay in it, lit from within when lit.
+        g.setColour (juce::Colours::black.withAlpha (0.8f));
+        g.fillPath (pointer (rotation, 1.5f));
 
         if (lit)
         {
             g.drawImageTransformed (litGlow, juce::AffineTransform::rotation (rotation, c.x, c.y));
-            g.setColour (juce::Colour (0xffffcf8f));
-            g.drawLine (pointer, 3.4f);
-            g.setColour (juce::Colour (0xfffff6e8));
-            g.drawLine (pointer, 1.3f);
+            g.setColour (juce::Colour (0xffffc98a));
+            g.fillPath (pointer (rotation));
+            g.setColour (juce::Colour (0xfffff4e4));
+            g.fillPath (pointer (rotation, -1.7f));
         }
         else
         {
-            g.setColour (juce::Colour (0xffd8d3c8));
-            g.drawLine (pointer, 3.2f);
+            g.setColour (juce::Colour (0xffe4ded3));
+            g.fillPath (pointer (rotation));
         }
 
         return image;

@@ -1,0 +1,224 @@
+#!/usr/bin/env bash
+# End to end, as a new user would: starts the built program under Xvfb against a JACK
+# dummy server that a metronome feeds, then with real X events clicks through the guided
+# tour that the first start shows, clicks CAPTURE, lets it record, clicks STOP, drags a
+# knob, presses SUGGEST and pins two moments, and after each step checks in a screenshot
+# that the window shows what the step must change. A restart shows no tour; with a
+# settings folder that cannot be made, every start shows it and nothing breaks.
+#
+#   standalone_e2e.sh <program> <scratch folder> [folder to keep the screenshots in]
+set -u
+
+if [ -z "${VANTORY_E2E_INSIDE:-}" ]; then
+    program=$1 scratch=$2
+    rm -rf "$scratch" && mkdir -p "$scratch/home/.config"
+    # The program's own settings: its input unmuted, so that the metronome reaches the effect.
+    cat >"$scratch/home/.config/KSV Vantory.settings" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES><VALUE name="shouldMuteInput" val="0"/></PROPERTIES>
+XML
+    export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" VANTORY_E2E_INSIDE=1
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+
+program=$1 scratch=$2 keep=${3:-}
+[ -z "$keep" ] || mkdir -p "$keep"
+
+# A server of our own beside any other on the machine; no client may start one by itself.
+export JACK_DEFAULT_SERVER="vantory-e2e-$$" JACK_NO_START_SERVER=1
+
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+shot() { # shot [name]: the screen now, kept under that name when asked to
+    import -window root "$scratch/now.png"
+    [ -z "$keep" ] || [ -z "${1:-}" ] || cp "$scratch/now.png" "$keep/$1.png"
+}
+
+fail() {
+    echo "FAIL: $*"
+    shot failure
+    cp "$scratch/now.png" "$scratch/failure.png"
+    echo "screen at the failure: $scratch/failure.png; logs in $scratch"
+    exit 1
+}
+
+until_true() { # until_true <seconds> <command...>: polls the command until it succeeds
+    local end=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.2
+    done
+}
+
+# Editor areas as x y w h in the editor's own pixels.
+status_panel="178 117 444 28"
+display_area="52 210 952 198"
+goal_text="480 166 516 23"
+knob_row="60 451 936 130"
+clear_pins="905 117 96 28"
+
+crop() { # crop <x y w h> <file>: that area of a screenshot, on stdout as PPM
+    local x y w h
+    read -r x y w h <<<"$1"
+    convert "$2" -crop "${w}x${h}+$((ox + x))+$((oy + y))" +repage ppm:-
+}
+
+count() { # count <area> <colour>: pixels of the last screenshot in the area close to the colour
+    crop "$1" "$scratch/now.png" | convert - -alpha off -fuzz 15% -fill white -opaque "$2" \
+        -fill black +opaque white -format '%[fx:round(mean*w*h)]' info:
+}
+has() { [ "$(count "$1" "$2")" -gt "${3:-20}" ]; } # has <area> <colour> [more than this many]
+red='#c12c21' amber='#ffb060' grey='#9a958e'
+
+remember() { crop "$1" "$scratch/now.png" >"$scratch/before.ppm"; } # remember <area>
+changed() { # changed <area>: a new screenshot differs there from the remembered one
+    shot
+    [ "$(crop "$1" "$scratch/now.png" | compare -metric AE - "$scratch/before.ppm" null: 2>&1)" != 0 ]
+}
+status_is() { # status_is <colour>: the status text in a new screenshot has that colour alone
+    shot
+    for colour in "$red" "$amber" "$grey"; do
+        if [ "$colour" = "$1" ]; then has "$status_panel" "$colour" || return 1
+        else ! has "$status_panel" "$colour" || return 1; fi
+    done
+}
+picture_shown() { shot && has "$display_area" "$amber" 5000; }
+
+click() { xdotool mousemove $((ox + $1)) $((oy + $2)) click 1; } # click <x> <y> in the editor
+
+drag() { # drag <x> <y> <dy>: press, move in steps, release
+    local x=$((ox + $1)) y=$((oy + $2)) i
+    xdotool mousemove "$x" "$y" mousedown 1
+    for i in $(seq 1 12); do xdotool mousemove "$x" $((y + $3 * i / 12)); sleep 0.02; done
+    xdotool mouseup 1
+}
+
+jackd --no-realtime -d dummy -r 48000 -p 512 >"$scratch/jackd.log" 2>&1 &
+pids+=($!)
+until_true 30 jack_lsp >/dev/null 2>&1 || fail "the JACK dummy server did not start"
+jack_metro -n vantory-e2e-tone -b 150 -f 220 -A 0.7 -D 120 >"$scratch/metro.log" 2>&1 &
+pids+=($!)
+
+window_ready() {
+    window=$(xdotool search --name '^KSV Vantory$' 2>/dev/null | head -1)
+    [ -n "$window" ] || return 1
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$WIDTH" -ge 1060 ] && [ "$HEIGHT" -ge 640 ]
+}
+
+start_program() { # starts the program and finds the editor in its window (ox, oy)
+    "$program" >>"$scratch/program.log" 2>&1 &
+    program_pid=$!
+    pids+=($program_pid)
+    until_true 60 window_ready || fail "no window titled KSV Vantory of the editor's size"
+    # The window's frame is as wide left, right and below; the title bar takes the rest.
+    border=$(((WIDTH - 1060) / 2))
+    ox=$((X + border)) oy=$((Y + HEIGHT - 640 - border))
+}
+
+quit_program() {
+    kill -INT "$program_pid" # JUCE answers SIGINT with an orderly quit
+    until_true 30 eval '! kill -0 "$program_pid" 2>/dev/null' || fail "the program did not quit"
+    wait "$program_pid"
+    local rc=$?
+    [ "$rc" -eq 0 ] || fail "the program exited with $rc"
+}
+
+# The tour dims the window; the lit NEXT (DONE on the last step) on its card is the widest
+# key left bright: the lamps of AUTO and PEAK are narrower, and shine only in step 7's hole
+# or once the tour has gone.
+lit_key='rgb(253,220,165)'
+tour_key() { # finds that key in the last screenshot (key_x, key_y: its centre); fails without a tour
+    local centre
+    centre=$(crop "0 0 1060 640" "$scratch/now.png" | convert - -alpha off -sample 50% -fuzz 6% -fill white \
+        -opaque "$lit_key" -fill black +opaque white -define connected-components:verbose=true \
+        -connected-components 8 null: | awk '$NF == "srgb(255,255,255)" { split ($2, box, "x"); split ($3, c, ",")
+                     if (box[1] >= 30 && $4 >= 100) { printf "%d %d", 2 * c[1], 2 * c[2]; exit } }')
+    [ -n "$centre" ] || return 1
+    read -r key_x key_y <<<"$centre"
+}
+tour_shown() { shot && tour_key; }
+key_moved() { tour_shown && [ "$key_x $key_y" != "$1" ]; } # key_moved <"x y" before>
+
+walk_tour() { # clicks NEXT through the tour, then DONE; keeps a picture of every step when asked to
+    local step last=""
+    for step in $(seq 1 9); do
+        until_true 10 key_moved "$last" || fail "step $step of the tour did not show"
+        [ -z "$keep" ] || { sleep 0.5 && shot "tour-step$step"; } # once the highlight has arrived
+        last="$key_x $key_y"
+        click "$key_x" "$key_y"
+    done
+    until_true 10 eval '! tour_shown' || fail "DONE did not end the tour"
+}
+
+start_program
+
+inputs_ready() { jack_lsp 2>/dev/null | grep -qx 'KSV Vantory:in_2'; }
+until_true 30 inputs_ready || fail "the program opened no JACK inputs"
+jack_connect vantory-e2e-tone:150_bpm "KSV Vantory:in_1" &&
+    jack_connect vantory-e2e-tone:150_bpm "KSV Vantory:in_2" || fail "could not connect the metronome"
+
+until_true 30 tour_shown || fail "the first start showed no tour"
+walk_tour
+until_true 30 status_is "$grey" || fail "the window never showed READY"
+shot empty
+
+click 112 131 # CAPTURE
+until_true 20 status_is "$red" || fail "CAPTURE did not start a recording"
+shot recording
+remember "$status_panel"
+until_true 20 changed "$status_panel" || fail "the recorded seconds do not count up"
+sleep 2 # let it record a few bars
+
+click 112 131 # STOP
+until_true 20 status_is "$amber" || fail "STOP did not finish the capture"
+until_true 60 picture_shown || fail "the display shows no simulated picture"
+shot captured
+
+remember "$display_area"
+drag 115 511 120 # THRESHOLD down
+until_true 30 changed "$display_area" || fail "dragging THRESHOLD did not change the picture"
+shot knob
+
+remember "$knob_row"
+! has "$goal_text" "$amber" || fail "the goal text is amber before SUGGEST"
+click 426 177 # SUGGEST
+until_true 20 changed "$knob_row" || fail "SUGGEST moved no knob"
+shot
+has "$goal_text" "$amber" || fail "SUGGEST shows no summary"
+
+remember "$clear_pins"
+click 352 340
+click 652 340
+until_true 20 changed "$clear_pins" || fail "pinning did not relabel CLEAR PINS"
+shot pins
+
+quit_program
+
+# The tour's end is in the editor's settings file, so the next start shows none.
+settings="$XDG_CONFIG_HOME/Brindlecote/KSV Vantory.settings"
+grep -q '<VALUE name="tourSeen" val="1"/>' "$settings" || fail "the settings file does not keep the tour's end"
+start_program
+sleep 3 # a tour would show 200 ms after the window
+until_true 10 status_is "$grey" || fail "the restarted window is not READY"
+! tour_key || fail "a restart showed the tour again"
+quit_program
+
+# A plain file where the settings folder belongs: nothing can be kept, so every start
+# shows the tour, and it still ends (Escape) and lets the window work.
+rm -rf "$XDG_CONFIG_HOME/Brindlecote" && touch "$XDG_CONFIG_HOME/Brindlecote"
+for run in 1 2; do
+    start_program
+    until_true 30 tour_shown || fail "start $run without a settings folder showed no tour"
+    xdotool key Escape
+    until_true 10 status_is "$grey" || fail "Escape did not end the tour at start $run"
+    quit_program
+done
+echo "end to end: the tour, capture, stop, knob, SUGGEST and pins all showed; a restart showed no tour"
