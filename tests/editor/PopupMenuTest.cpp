@@ -5,30 +5,18 @@
 // screen there (ImageMagick's import), to look at.
 
 #include "editor/LookAndFeel.h"
+#include "tests/editor/DesktopTestSupport.h"
 #include "tests/editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
-namespace juce
-{
-// The shared code is built without modal loops, so the test runs the message queue itself.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 using edtest::near;
+using edtest::pumpMessages;
 
 namespace
 {
 const char* const longestTrackType = "ROOM / OVERHEADS";
 const char* const longPresetName = "VOCAL: SMOOTH LEVELLER WITH SLOW RELEASE";
-
-void pumpMessages (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (5);
-}
 
 juce::Component* openMenuWindow()
 {
@@ -50,12 +38,8 @@ juce::Component* waitForMenuWindow()
 void grabScreen (const juce::String& name)
 {
     const auto folder = juce::SystemStats::getEnvironmentVariable ("VANTORY_SCREENSHOTS", {});
-    if (folder.isEmpty())
-        return;
-    juce::ChildProcess import;
-    const auto file = juce::File (folder).getChildFile (name + ".png");
-    if (import.start (juce::StringArray { "import", "-window", "root", file.getFullPathName() }))
-        import.waitForProcessToFinish (10000);
+    if (folder.isNotEmpty())
+        edtest::grabScreen (juce::File (folder).getChildFile (name + ".png"));
 }
 
 // A window holding what opens the menus: a combo box with the track types, as the

@@ -17,16 +17,20 @@ set(VANTORY_EDITOR_TEST_SOURCES
 target_sources(vantory_tests PRIVATE ${VANTORY_EDITOR_TEST_SOURCES})
 set_source_files_properties(${VANTORY_EDITOR_TEST_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
 
-# Menus opened for real need a display: a program of their own, run under Xvfb.
+# Menus and the guided tour opened for real need a display, where showing and keyboard
+# focus matter: a program of their own, run under Xvfb, with the knob kit beside it for
+# the tour's pictures.
 add_executable(vantory_editor_gui_tests
     ${PROJECT_SOURCE_DIR}/tests/host/HostMain.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PopupMenuTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/PopupMenuTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TourWindowTest.cpp)
 vantory_use_shared_code(vantory_editor_gui_tests)
 target_link_libraries(vantory_editor_gui_tests PRIVATE GTest::gtest X11)
+vantory_build_beside_knob_kit(vantory_editor_gui_tests ${CMAKE_CURRENT_BINARY_DIR}/editor-gui)
 
-add_test(NAME editor_menus
+add_test(NAME editor_windows
     COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:vantory_editor_gui_tests>)
-set_tests_properties(editor_menus PROPERTIES LABELS "gui" TIMEOUT 120)
+set_tests_properties(editor_windows PROPERTIES LABELS "gui" TIMEOUT 120)
 
 # Counts every allocation, so it is a program of its own.
 add_executable(vantory_display_allocation_tests
@@ -52,17 +56,3 @@ target_link_libraries(vantory_editor_tests PRIVATE GTest::gtest)
 vantory_build_beside_knob_kit(vantory_editor_tests ${CMAKE_CURRENT_BINARY_DIR}/editor)
 gtest_discover_tests(vantory_editor_tests PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60)
 add_dependencies(vantory_unit_tests vantory_editor_tests)
-
-# The tour in a real window under Xvfb, where showing and keyboard focus matter. It lives
-# beside the editor tests and is built after them, which put the knob kit there for its
-# pictures.
-add_executable(vantory_tour_window_tests
-    ${PROJECT_SOURCE_DIR}/tests/host/HostMain.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/TourWindowTest.cpp)
-vantory_use_shared_code(vantory_tour_window_tests)
-target_link_libraries(vantory_tour_window_tests PRIVATE GTest::gtest X11)
-set_target_properties(vantory_tour_window_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/editor/bin)
-add_dependencies(vantory_tour_window_tests vantory_editor_tests)
-add_test(NAME tour_window
-    COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:vantory_tour_window_tests>)
-set_tests_properties(tour_window PROPERTIES LABELS "gui" TIMEOUT 120)

@@ -3,6 +3,7 @@
 // event routing, the finish that the next window remembers, and pictures of every step.
 
 #include "editor/PluginEditor.h"
+#include "tests/editor/DesktopTestSupport.h"
 #include "tests/editor/DrumLoopCapture.h"
 #include "tests/editor/TourTestSupport.h"
 
@@ -10,37 +11,13 @@
 
 #include <functional>
 
-namespace juce
-{
-// The framework's dispatch loop is compiled out of the shared code (no modal loops), so
-// the tests pump the system queue themselves with the framework's own step.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
+using edtest::pumpMessages;
+using edtest::pumpMessagesUntil;
 using tourtest::buttonOf;
 using tourtest::overlayOf;
 
 namespace
 {
-// Runs the message loop until the condition holds or the time is up; true when it held.
-bool runUntil (const std::function<bool()>& condition, int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return false;
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-    return true;
-}
-
-void runFor (int milliseconds)
-{
-    runUntil ([] { return false; }, milliseconds);
-}
-
 // The editor in a window of its own at the screen's top left, as a host would show it.
 struct EditorWindow
 {
@@ -85,7 +62,7 @@ struct EditorWindow
                                 time + 1);
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, {},
                                 juce::MouseInputSource::defaultPressure, 0.0f, time + 2);
-        runFor (30); // a button's click arrives as a message
+        pumpMessages (30); // a button's click arrives as a message
     }
 
     void click (juce::Button& button) { clickAt (editor->getLocalArea (&button, button.getLocalBounds()).getCentre()); }
@@ -102,7 +79,7 @@ struct TourWindow : testing::Test
     {
         auto w = std::make_unique<EditorWindow> (processor);
         w->show();
-        EXPECT_TRUE (runUntil ([&] { return w->tourRuns(); }, 2000));
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return w->tourRuns(); }, 2000));
         return w;
     }
 };
@@ -128,21 +105,16 @@ TEST_F (TourWindow, DISABLED_PicturesOfEveryStep)
         tourtest::forgetTourSeen();
         auto w = std::make_unique<EditorWindow> (capture.processor);
         w->show();
-        ASSERT_TRUE (runUntil ([&] { return w->tourRuns(); }, 2000));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return w->tourRuns(); }, 2000));
         for (int step = 0; step < 9; ++step)
         {
             w->tour().goToStep (step);
-            runUntil ([&] { return ! w->tour().isTimerRunning(); }, 3000);
-            runFor (600); // the NEXT lamp's fade
+            pumpMessagesUntil ([&] { return ! w->tour().isTimerRunning(); }, 3000);
+            pumpMessages (600); // the NEXT lamp's fade
             const auto file =
                 folder.getChildFile ("tour-" + juce::String (scale, 0) + "x-step" + juce::String (step + 1) + ".png");
-            const auto size = juce::String (juce::roundToInt (1060 * scale)) + "x" +
-                              juce::String (juce::roundToInt (640 * scale)) + "+0+0";
-            juce::ChildProcess import;
-            ASSERT_TRUE (import.start (
-                juce::StringArray { "import", "-window", "root", "-crop", size, file.getFullPathName() }));
-            import.waitForProcessToFinish (20000);
-            EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
+            const juce::Rectangle<int> window (juce::roundToInt (1060 * scale), juce::roundToInt (640 * scale));
+            EXPECT_TRUE (edtest::grabScreen (file, window)) << file.getFullPathName();
         }
     }
     juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
@@ -153,16 +125,16 @@ TEST_F (TourWindow, StartsOnceTheWindowShowsAndGivesUpAfterThirtyOneChecks)
     // Neither is on the screen at first; one shows after a second, the other after the
     // last check, 6.2 s after it was opened.
     EditorWindow early (processor), late (processor);
-    runFor (1000);
+    pumpMessages (1000);
     EXPECT_FALSE (early.tour().isVisible());
     early.show();
-    ASSERT_TRUE (runUntil ([&] { return early.tourRuns(); }, 400));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return early.tourRuns(); }, 400));
     EXPECT_EQ (early.tour().getCurrentStep(), 0);
     EXPECT_TRUE (early.tour().hasKeyboardFocus (false));
 
-    runUntil ([] { return false; }, 5800);
+    pumpMessages (5800);
     late.show();
-    runFor (600);
+    pumpMessages (600);
     EXPECT_FALSE (late.tour().isVisible());
     EXPECT_FALSE (tourtest::tourSeen()); // the next window tries again
 }
@@ -215,7 +187,7 @@ TEST_F (TourWindow, KeepsTheKeysWhenItsWindowBecomesActiveAfterTheStart)
     window.setContentNonOwned (&editor, true);
     window.setVisible (true);
     auto& tour = overlayOf (editor);
-    ASSERT_TRUE (runUntil ([&] { return tour.isShowing(); }, 2000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return tour.isShowing(); }, 2000));
 
     window.grabKeyboardFocus();
     EXPECT_TRUE (tour.hasKeyboardFocus (false));
@@ -272,7 +244,7 @@ TEST_F (TourWindow, EveryEndingIsRememberedByTheNextWindow)
         }
         EditorWindow next (processor);
         next.show();
-        runFor (700);
+        pumpMessages (700);
         EXPECT_FALSE (next.tour().isVisible());
     }
 }
@@ -295,6 +267,6 @@ TEST_F (TourWindow, WindowClosedBeforeTheStartIsLeftAlone)
         EditorWindow w (processor);
         w.show();
     }
-    runFor (500); // the pending check finds no editor
+    pumpMessages (500); // the pending check finds no editor
     SUCCEED();
 }
