@@ -5,6 +5,7 @@
 #include "editor/PluginEditor.h"
 #include "tests/editor/DesktopTestSupport.h"
 #include "tests/editor/DrumLoopCapture.h"
+#include "tests/editor/EditorTestSupport.h"
 #include "tests/editor/TourTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -86,15 +87,15 @@ struct TourWindow : testing::Test
 } // namespace
 
 //==============================================================================
-// Not a check: every step of the tour at 1x and 2x, taken from the screen.
+// Not a check: with VANTORY_SCREENSHOTS set to a folder, every step of the tour at 1x and
+// 2x, grabbed from the screen there; the 2x pictures need a screen of 2120 x 1280 or more:
 //
-//   VANTORY_TOUR_SHOTS=/tmp/tour xvfb-run -a -s "-screen 0 2400x1400x24"
-//       vantory_tour_window_tests --gtest_also_run_disabled_tests --gtest_filter='*Pictures*'
-TEST_F (TourWindow, DISABLED_PicturesOfEveryStep)
+//   VANTORY_SCREENSHOTS=/tmp/shots xvfb-run -a -s "-screen 0 2400x1400x24" vantory_editor_gui_tests
+TEST_F (TourWindow, PicturesOfEveryStep)
 {
-    const juce::File folder (juce::SystemStats::getEnvironmentVariable ("VANTORY_TOUR_SHOTS", {}));
+    const juce::File folder (juce::SystemStats::getEnvironmentVariable ("VANTORY_SCREENSHOTS", {}));
     if (folder == juce::File())
-        GTEST_SKIP() << "set VANTORY_TOUR_SHOTS to the folder to write";
+        GTEST_SKIP() << "set VANTORY_SCREENSHOTS to the folder to write into";
     ASSERT_TRUE (folder.createDirectory());
 
     // Over a drum loop's picture, as a user who captured something first would see it.
@@ -269,4 +270,30 @@ TEST_F (TourWindow, WindowClosedBeforeTheStartIsLeftAlone)
     }
     pumpMessages (500); // the pending check finds no editor
     SUCCEED();
+}
+
+TEST_F (TourWindow, GlideLeavesNoTrailOnTheScreen)
+{
+    auto w = openWithTour();
+    w->press (juce::KeyPress::rightKey);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! w->tour().isTimerRunning(); }, 3000));
+    w->press (juce::KeyPress::rightKey); // from CAPTURE to the display: the ring travels
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! w->tour().isTimerRunning(); }, 3000));
+    pumpMessages (300); // the last paint
+
+    // The screen, repainted tick by tick only where the ring and the card changed, shows
+    // the bright amber of one whole paint and no more: no piece of the ring's outline is
+    // left on the way.
+    const juce::TemporaryFile grab (".png");
+    ASSERT_TRUE (edtest::grabScreen (grab.getFile(), w->editor->getScreenBounds()));
+    const auto screen = juce::ImageFileFormat::loadFrom (grab.getFile());
+    const auto whole = w->editor->createComponentSnapshot (w->editor->getLocalBounds(), true, 1.0f);
+    ASSERT_EQ (screen.getBounds(), whole.getBounds());
+    const auto amber = [] (juce::Colour c) { return c.getRed() - c.getBlue() > 100; };
+    int differing = 0;
+    for (int y = 0; y < whole.getHeight(); ++y)
+        for (int x = 0; x < whole.getWidth(); ++x)
+            if (amber (screen.getPixelAt (x, y)) != amber (whole.getPixelAt (x, y)))
+                ++differing;
+    EXPECT_LT (differing, 10);
 }
