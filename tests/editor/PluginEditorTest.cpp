@@ -115,6 +115,17 @@ struct Controls
     }
 };
 
+// Ticks until the display shows a picture.
+bool tickUntilPicture (KSVVantoryAudioProcessorEditor& editor, const Controls& ui)
+{
+    return waitUntil (
+        [&]
+        {
+            tick (editor);
+            return ui.hasPicture();
+        });
+}
+
 struct EditorTest : testing::Test
 {
     KSVVantoryAudioProcessor processor;
@@ -136,16 +147,7 @@ struct EditorTest : testing::Test
         ui = std::make_unique<Controls> (*editor);
     }
 
-    // Ticks until the display shows a picture.
-    bool waitForPicture()
-    {
-        return waitUntil (
-            [this]
-            {
-                tick (*editor);
-                return ui->hasPicture();
-            });
-    }
+    bool waitForPicture() { return tickUntilPicture (*editor, *ui); }
 };
 
 // A drum loop of 8 s captured before the window opens.
@@ -156,15 +158,7 @@ struct CapturedEditorTest : testing::Test
     std::unique_ptr<KSVVantoryAudioProcessorEditor> editor = openEditor (processor);
     Controls ui { *editor };
 
-    bool waitForPicture()
-    {
-        return waitUntil (
-            [this]
-            {
-                tick (*editor);
-                return ui.hasPicture();
-            });
-    }
+    bool waitForPicture() { return tickUntilPicture (*editor, ui); }
 };
 } // namespace
 
