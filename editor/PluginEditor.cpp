@@ -257,16 +257,14 @@ void KSVVantoryAudioProcessorEditor::buildTour()
 // giving up after 31 checks (about 6 s) when the window never shows.
 void KSVVantoryAudioProcessorEditor::startTourWhenShowing (int attempt)
 {
-    const auto check = [editor = juce::Component::SafePointer<KSVVantoryAudioProcessorEditor> (this), attempt]
+    tourStartCheck.call = [this, attempt]
     {
-        if (editor == nullptr)
-            return;
-        if (editor->isShowing() && editor->getPeer() != nullptr)
-            editor->tourOverlay->start();
+        if (isShowing() && getPeer() != nullptr)
+            tourOverlay->start();
         else if (attempt < 30)
-            editor->startTourWhenShowing (attempt + 1);
+            startTourWhenShowing (attempt + 1);
     };
-    juce::Timer::callAfterDelay (200, check);
+    tourStartCheck.startTimer (200);
 }
 
 //==============================================================================

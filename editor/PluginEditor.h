@@ -81,6 +81,19 @@ private:
     juce::Label guideLabel;
     LampButton howToButton { "HOW TO", false };
     std::unique_ptr<TourOverlay> tourOverlay;
+    // The pending check of startTourWhenShowing. A timer of the editor's own, so that it
+    // goes with the editor: a one-shot timer of the framework would outlive it, and leak
+    // when the process ends before it fires.
+    struct DelayedCall : juce::Timer
+    {
+        std::function<void()> call;
+        void timerCallback() override
+        {
+            stopTimer();
+            auto now = std::move (call); // the call may schedule the next one
+            now();
+        }
+    } tourStartCheck;
     juce::Rectangle<int> statusPanelBounds;
     int lastCaptureState = 0, lastGeneration = 0, lastColumns = 0, lastPinCount = 0;
     bool lastZoomed = false, lastCaptured = false;

@@ -182,7 +182,8 @@ void TourOverlay::layoutCallout()
         }
         else
         {
-            // No room above or below: beside the target's middle, as far as the area allows.
+            // No room above or below: level with the target's middle, as far inside the
+            // area as it goes.
             const float x = ax > preferred ? ax : juce::jmin (ax + juce::jmax (0.0f, aw - calloutWidth), preferred);
             const float centredTop = targetRect.getCentreY() - H / 2.0f;
             const float y = ay > centredTop ? ay : juce::jmin (ay + juce::jmax (0.0f, ah - H), centredTop);

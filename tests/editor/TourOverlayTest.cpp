@@ -10,8 +10,8 @@
 
 #include <cmath>
 
-using tourtest::buttonOf;
-using tourtest::settle;
+using edtest::buttonOf;
+using edtest::settle;
 
 namespace
 {
@@ -28,12 +28,12 @@ struct TourTest : testing::Test
 {
     KSVVantoryAudioProcessor processor;
     KSVVantoryAudioProcessorEditor editor { processor };
-    TourOverlay& tour = tourtest::overlayOf (editor);
+    TourOverlay& tour = edtest::overlayOf (editor);
 
     void SetUp() override
     {
         editor.setVisible (true); // not on the desktop: the window's own start does not run
-        tourtest::forgetTourSeen();
+        edtest::forgetTourSeen();
         tour.start();
     }
 
@@ -246,13 +246,13 @@ TEST_F (TourTest, EveryWayOfEndingHidesTheTourAndRemembersIt)
     for (const auto& ending : endings)
     {
         SCOPED_TRACE (ending.name);
-        tourtest::forgetTourSeen();
+        edtest::forgetTourSeen();
         tour.start();
         goTo (ending.step);
         ending.end (*this);
         EXPECT_FALSE (tour.isVisible());
         EXPECT_FALSE (tour.isTimerRunning());
-        EXPECT_TRUE (tourtest::tourSeen());
+        EXPECT_TRUE (edtest::tourSeen());
         // On disk too, for the next process.
         EXPECT_TRUE (openEditorSettings (editorSettingsFile())->getBoolValue ("tourSeen", false));
     }
@@ -280,7 +280,7 @@ TEST_F (TourTest, KeysStepThroughAndEveryOtherKeyIsSwallowed)
         press (key);
     EXPECT_EQ (tour.getCurrentStep(), 2);
     EXPECT_TRUE (tour.isVisible());
-    EXPECT_FALSE (tourtest::tourSeen());
+    EXPECT_FALSE (edtest::tourSeen());
 }
 
 TEST_F (TourTest, HowToRestartsTheTourAtStepOne)

@@ -9,7 +9,7 @@
 
 #include <cstdlib>
 
-namespace tourtest
+namespace edtest
 {
 inline TourOverlay& overlayOf (juce::Component& editor)
 {
@@ -46,4 +46,4 @@ inline void settle (TourOverlay& overlay)
         overlay.timerCallback();
     EXPECT_FALSE (overlay.isTimerRunning());
 }
-} // namespace tourtest
+} // namespace edtest

@@ -14,8 +14,8 @@
 
 using edtest::pumpMessages;
 using edtest::pumpMessagesUntil;
-using tourtest::buttonOf;
-using tourtest::overlayOf;
+using edtest::buttonOf;
+using edtest::overlayOf;
 
 namespace
 {
@@ -73,7 +73,7 @@ struct TourWindow : testing::Test
 {
     KSVVantoryAudioProcessor processor;
 
-    void SetUp() override { tourtest::forgetTourSeen(); }
+    void SetUp() override { edtest::forgetTourSeen(); }
 
     // Opens a window and waits for the tour to start by itself.
     std::unique_ptr<EditorWindow> openWithTour()
@@ -103,7 +103,7 @@ TEST_F (TourWindow, PicturesOfEveryStep)
     for (const float scale : { 1.0f, 2.0f })
     {
         juce::Desktop::getInstance().setGlobalScaleFactor (scale);
-        tourtest::forgetTourSeen();
+        edtest::forgetTourSeen();
         auto w = std::make_unique<EditorWindow> (capture.processor);
         w->show();
         ASSERT_TRUE (pumpMessagesUntil ([&] { return w->tourRuns(); }, 2000));
@@ -137,7 +137,7 @@ TEST_F (TourWindow, StartsOnceTheWindowShowsAndGivesUpAfterThirtyOneChecks)
     late.show();
     pumpMessages (600);
     EXPECT_FALSE (late.tour().isVisible());
-    EXPECT_FALSE (tourtest::tourSeen()); // the next window tries again
+    EXPECT_FALSE (edtest::tourSeen()); // the next window tries again
 }
 
 TEST_F (TourWindow, KeysDriveTheTourAndNeverReachTheEditor)
@@ -236,12 +236,12 @@ TEST_F (TourWindow, EveryEndingIsRememberedByTheNextWindow)
     for (const auto& [name, end] : endings)
     {
         SCOPED_TRACE (name);
-        tourtest::forgetTourSeen();
+        edtest::forgetTourSeen();
         {
             auto w = openWithTour();
             end (*w);
             EXPECT_FALSE (w->tour().isVisible());
-            EXPECT_TRUE (tourtest::tourSeen());
+            EXPECT_TRUE (edtest::tourSeen());
         }
         EditorWindow next (processor);
         next.show();
