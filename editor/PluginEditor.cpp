@@ -157,6 +157,9 @@ void KSVVantoryAudioProcessorEditor::makeKnob (int index, const juce::String& pa
     slider.normalSensitivity = 600;
     slider.fineSensitivity = 4000;
     slider.setMouseDragSensitivity (600);
+    // Costly to draw (the kit's images resampled) and changed only when turned: a paint
+    // that covers it without a change copies its last picture.
+    knob->setBufferedToImage (true);
     addAndMakeVisible (*knob);
 
     attachments[(size_t) index] =
