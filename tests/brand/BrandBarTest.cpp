@@ -354,3 +354,76 @@ TEST (TransferMenu, OffersImportExportAndTheFolder)
     EXPECT_EQ (linesOf (kq::makeTransferMenu()),
                (Lines { "4 Import Preset File...", "5 Export Current Preset...", "--", "2 Show Preset Folder" }));
 }
+
+//==============================================================================
+TEST_F (BarLayout, LogoStaysSharpAtTheStripsSizeAtOneAndTwoTimes)
+{
+    // The mark is drawn on the strip's pixel grid: a frame one pixel wide, the threshold
+    // as dim dashes on row 12, the curve through every column of the frame's inside.
+    kq::BrandBar plain (presets);
+    plain.setTheme (brandtest::editorTheme());
+    plain.setLogo (brandtest::logoImage(), true);
+    plain.setSize (968, 38);
+    ASSERT_EQ (plain.getLogoBounds(), Bounds (10, 8, 69, 23));
+
+    for (const int scale : { 1, 2 })
+    {
+        juce::Image image (juce::Image::ARGB, 968 * scale, 38 * scale, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale ((float) scale));
+            plain.paintEntireComponent (g, false);
+        }
+
+        // Every screen pixel of a 1x cell of the logo, at this scale.
+        enum Tone
+        {
+            background,
+            dim,
+            bright
+        };
+        const auto tones = [&] (int u, int v)
+        {
+            std::vector<Tone> result;
+            for (int dy = 0; dy < scale; ++dy)
+                for (int dx = 0; dx < scale; ++dx)
+                {
+                    const auto c = image.getPixelAt ((10 + u) * scale + dx, (8 + v) * scale + dy);
+                    const float l = c.getPerceivedBrightness();
+                    result.push_back (l > 0.6f ? bright : l > 0.25f ? dim : background);
+                }
+            return result;
+        };
+        const auto all = [&] (int u, int v, Tone tone)
+        {
+            for (auto t : tones (u, v))
+                if (t != tone)
+                    return false;
+            return true;
+        };
+        const auto any = [&] (int u, int v, Tone tone)
+        {
+            for (auto t : tones (u, v))
+                if (t == tone)
+                    return true;
+            return false;
+        };
+
+        for (int i = 5; i <= 17; ++i)
+        {
+            EXPECT_TRUE (all (i, 1, bright) && all (1, i, bright)) << scale << "x frame at " << i;
+            EXPECT_TRUE (all (i, 0, background) && all (0, i, background)) << scale << "x outside at " << i;
+        }
+        for (const int u : { 3, 4, 6, 7, 15, 16 })
+            EXPECT_TRUE (all (u, 12, dim)) << scale << "x threshold dash at " << u;
+        for (const int u : { 5, 8, 17 })
+            EXPECT_TRUE (all (u, 12, background)) << scale << "x threshold gap at " << u;
+        for (int u = 3; u <= 19; ++u)
+        {
+            bool curve = false;
+            for (int v = 3; v <= 20; ++v)
+                curve = curve || (v != 12 && any (u, v, bright));
+            EXPECT_TRUE (curve) << scale << "x curve in column " << u;
+        }
+    }
+}
