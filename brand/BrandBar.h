@@ -43,7 +43,6 @@ public:
         void setLabel (const juce::String& text);
 
         const juce::String& getLabel() const noexcept { return label; }
-        bool hasOverrideColour() const noexcept { return hasOverride; }
         juce::Colour getOverrideColour() const noexcept { return overrideColour; }
         bool isActive() const noexcept { return active; }
 
@@ -92,8 +91,6 @@ public:
     /** Brings the pill, the buttons' states and the tooltips up to date. */
     void refresh();
 
-    const BrandTheme& getTheme() const noexcept { return theme; }
-    const juce::Image& getLogo() const noexcept { return logo; }
     juce::Rectangle<int> getLogoBounds() const noexcept { return logoBounds; }
     juce::Rectangle<int> getPillBounds() const noexcept { return pillBounds; }
     PillLabel getPillLabel() const;
