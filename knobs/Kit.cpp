@@ -1,5 +1,7 @@
 #include "knobs/Kit.h"
 
+#include "support/UntrustedXml.h"
+
 #include <cmath>
 #include <mutex>
 
@@ -84,19 +86,16 @@ juce::var parseManifest (const Kit::Blob& blob)
 }
 
 // Reads a manifest number clamped to [lo, hi]; whatever the framework would read as
-// zero (text that is no number, arrays, objects) still reads as zero.
+// zero (text that is no number, arrays, objects) still reads as zero, and so does
+// text that is no finite number.
 int readInt (const juce::var& manifest, const char* key, int lo, int hi)
 {
     const auto v = manifest.getProperty (key, 0);
-    double value = 0.0;
 
     if (v.isInt() || v.isInt64() || v.isBool())
         return (int) juce::jlimit ((juce::int64) lo, (juce::int64) hi, (juce::int64) v);
 
-    if (v.isDouble())
-        value = (double) v;
-    else if (v.isString())
-        value = v.toString().getDoubleValue();
+    const auto value = v.isDouble() ? (double) v : support::readFiniteNumber (v).value_or (0.0);
 
     if (std::isnan (value))
         return 0;
@@ -109,13 +108,12 @@ float readDegrees (const juce::var& manifest, const char* key, float fallback)
     if (! manifest.hasProperty (key))
         return fallback;
 
-    const auto v = manifest.getProperty (key, fallback);
-    const auto value = v.isString() ? v.toString().getDoubleValue() : (double) v;
+    const auto value = support::readFiniteNumber (manifest.getProperty (key, fallback));
 
-    if (! std::isfinite (value))
+    if (! value)
         return fallback;
 
-    return (float) juce::jlimit ((double) -Kit::maxDegrees, (double) Kit::maxDegrees, value);
+    return (float) juce::jlimit ((double) -Kit::maxDegrees, (double) Kit::maxDegrees, *value);
 }
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "presets/PresetManager.h"
 
-#include "processor/UntrustedXml.h"
+#include "support/UntrustedXml.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +26,7 @@ constexpr juce::int64 maxPresetFileBytes = 1 << 20;
 // Values read back from files are text; one that is no finite number is skipped.
 bool readValue (const juce::ValueTree& child, float& value)
 {
-    const auto number = vsim::readFiniteNumber (child.getProperty (valueProperty));
+    const auto number = support::readFiniteNumber (child.getProperty (valueProperty));
     if (! number || std::abs (*number) > 1.0e30)
         return false;
     value = (float) *number;
@@ -42,7 +42,7 @@ std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file)
     juce::MemoryBlock bytes;
     if (! file.loadFileAsData (bytes) || (juce::int64) bytes.getSize() > maxPresetFileBytes)
         return {};
-    return vsim::parseUntrustedXml (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    return support::parseUntrustedXml (static_cast<const char*> (bytes.getData()), bytes.getSize());
 }
 } // namespace
 

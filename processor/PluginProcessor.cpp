@@ -1,6 +1,6 @@
 #include "processor/PluginProcessor.h"
 
-#include "processor/UntrustedXml.h"
+#include "support/UntrustedXml.h"
 
 #include <algorithm>
 #include <cmath>
@@ -216,7 +216,7 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
         return {};
     const auto length =
         std::min<size_t> (juce::ByteOrder::littleEndianInt (bytes + 4), (size_t) (sizeInBytes - headerBytes));
-    return vsim::parseUntrustedXml (reinterpret_cast<const char*> (bytes + headerBytes), length);
+    return support::parseUntrustedXml (reinterpret_cast<const char*> (bytes + headerBytes), length);
 }
 } // namespace
 
