@@ -346,9 +346,14 @@ PresetManager::Reader PresetManager::readerFor (const juce::File& file) const
 
         name = xml->hasAttribute ("name") ? xml->getStringAttribute ("name") : source.getFileNameWithoutExtension();
 
+        // The tag's case is the file's, but the record finds its snapshot by the exact type.
         for (auto* child : xml->getChildIterator())
             if (child->getTagName().equalsIgnoreCase (loadedType.toString()))
-                return juce::ValueTree::fromXml (*child);
+            {
+                juce::ValueTree snapshot (loadedType);
+                snapshot.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*child), nullptr);
+                return snapshot;
+            }
         return {};
     };
 }

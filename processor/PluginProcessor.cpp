@@ -222,8 +222,10 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
 
 void KSVVantoryAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // The tag must match exactly: hasTagName ignores case, and the restored tree would
+    // take the blob's spelling as its type, which every later save would write.
     const auto xml = readStateXml (data, sizeInBytes);
-    if (xml != nullptr && xml->hasTagName (apvts.state.getType()))
+    if (xml != nullptr && xml->getTagName() == apvts.state.getType().toString())
         apvts.replaceState (juce::ValueTree::fromXml (*xml));
 }
 

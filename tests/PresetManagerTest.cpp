@@ -312,6 +312,13 @@ TEST_F (PresetFixture, ImportReadsTolerantlyAndCopiesIntoTheFolder)
     EXPECT_NE (copied->getChildByName ("LOADED")->getChildByName ("NOTE"), nullptr);
     EXPECT_TRUE (pm.isCurrentUserPresetListed());
 
+    // The snapshot of a file spelled in lower case still serves the modified check and revert.
+    EXPECT_FALSE (pm.isModified());
+    set ("ratio", 9.0f);
+    EXPECT_TRUE (pm.isModified());
+    pm.revertToLoaded();
+    EXPECT_FLOAT_EQ (value ("ratio"), 5.0f);
+
     // A file already in the folder is loaded, not written again.
     const auto modified = copy.getLastModificationTime();
     juce::Thread::sleep (20);
