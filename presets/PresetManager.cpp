@@ -1,6 +1,7 @@
 #include "presets/PresetManager.h"
 
 #include "support/UntrustedXml.h"
+#include "support/UserFolders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -288,8 +289,10 @@ void PresetManager::valueTreeRedirected (juce::ValueTree&)
 
 juce::File PresetManager::defaultPresetFolder (const juce::String& companyName, const juce::String& pluginName)
 {
+    // The per-user settings folder, which follows $XDG_CONFIG_HOME; JUCE 7's
+    // application data folder on Linux is always ~/.config.
     const juce::File candidates[] {
-        juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        support::userConfigFolder()
             .getChildFile (companyName)
             .getChildFile (pluginName)
             .getChildFile ("Presets"),

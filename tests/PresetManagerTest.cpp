@@ -1,6 +1,10 @@
 #include "tests/ProcessorTestSupport.h"
+#include "tests/TestHome.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
 
 #include <sys/stat.h>
 
@@ -272,6 +276,8 @@ TEST_F (PresetFixture, WritesFailCleanlyWhenTheFolderIsGone)
     EXPECT_FLOAT_EQ (value ("threshold"), -40.0f);
     EXPECT_EQ (pm.getCurrentPresetName(), "Loud");
     EXPECT_EQ (pm.getNumUserPresets(), 0);
+
+    folder().deleteFile(); // later processors of this process must find the folder creatable
 }
 
 TEST_F (PresetFixture, DeletingLoadsTheNeighbour)
@@ -426,4 +432,35 @@ TEST_F (PresetFixture, RestoredStateBringsTheCurrentPresetBack)
     restored.presetManager.revertToLoaded();
     EXPECT_FLOAT_EQ (restored.getCurrentSettings().makeup, 4.0f);
     restored.presetManager.removeChangeListener (&counter);
+}
+
+// The presets folder sits in the per-user settings folder, which follows an absolute
+// $XDG_CONFIG_HOME; without one it is ~/.config, and when that cannot be made, the
+// documents folder.
+TEST (PresetFolder, FollowsXdgConfigHomeThenFallsBack)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto presetsIn = [] (const juce::File& base) { return base.getChildFile ("Brindlecote/KSV Vantory/Presets"); };
+    const auto elsewhere = home.getChildFile ("elsewhere");
+    const auto blocked = home.getChildFile ("blocked"); // a plain file: no folder can be made inside it
+    ASSERT_TRUE (blocked.replaceWithText ("not a folder"));
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+
+    const std::pair<std::optional<std::string>, juce::File> rows[] = {
+        { elsewhere.getFullPathName().toStdString(), presetsIn (elsewhere) },
+        { std::nullopt, presetsIn (home.getChildFile (".config")) },
+        { std::string ("relative/config"), presetsIn (home.getChildFile (".config")) },
+        { blocked.getFullPathName().toStdString(), presetsIn (documents) },
+    };
+    for (const auto& [configHome, expected] : rows)
+    {
+        const vtest::ScopedConfigHome config (configHome);
+        KSVVantoryAudioProcessor p;
+        EXPECT_EQ (p.presetManager.getPresetFolder(), expected) << configHome.value_or ("(unset)");
+        EXPECT_TRUE (expected.isDirectory());
+    }
+
+    elsewhere.deleteRecursively();
+    blocked.deleteFile();
+    documents.getChildFile ("Brindlecote").deleteRecursively();
 }
