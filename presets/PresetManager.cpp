@@ -292,10 +292,7 @@ juce::File PresetManager::defaultPresetFolder (const juce::String& companyName, 
     // The per-user settings folder, which follows $XDG_CONFIG_HOME; JUCE 7's
     // application data folder on Linux is always ~/.config.
     const juce::File candidates[] {
-        support::userConfigFolder()
-            .getChildFile (companyName)
-            .getChildFile (pluginName)
-            .getChildFile ("Presets"),
+        support::userConfigFolder().getChildFile (companyName).getChildFile (pluginName).getChildFile ("Presets"),
         juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
             .getChildFile (companyName)
             .getChildFile (pluginName)

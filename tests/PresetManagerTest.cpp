@@ -440,7 +440,8 @@ TEST_F (PresetFixture, RestoredStateBringsTheCurrentPresetBack)
 TEST (PresetFolder, FollowsXdgConfigHomeThenFallsBack)
 {
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    const auto presetsIn = [] (const juce::File& base) { return base.getChildFile ("Brindlecote/KSV Vantory/Presets"); };
+    const auto presetsIn = [] (const juce::File& base)
+    { return base.getChildFile ("Brindlecote/KSV Vantory/Presets"); };
     const auto elsewhere = home.getChildFile ("elsewhere");
     const auto blocked = home.getChildFile ("blocked"); // a plain file: no folder can be made inside it
     ASSERT_TRUE (blocked.replaceWithText ("not a folder"));
