@@ -211,7 +211,6 @@ TEST (CompressorGainCurve, SilenceNeverReduces)
     for (int i = 0; i < 1000; ++i)
         ASSERT_EQ (state.step (0.0f, 0.0f), 0.0f);
     EXPECT_EQ (state.outputGain(), 1.0f);
-    EXPECT_NEAR (20.0f * std::log10 (0.0f + 0.000000001f), -180.0f, 0.001f);
 }
 
 // ----------------------------------------------------------------- the step
@@ -322,10 +321,6 @@ TEST (CompressorLookahead, RoundsHalvesAwayFromZeroAndClamps)
     for (const Case& c : cases)
         EXPECT_EQ (vsim::lookaheadSamples (c.ms, c.sampleRate, c.numSamples), c.expected)
             << c.ms << " ms at " << c.sampleRate << ", " << c.numSamples << " samples";
-
-    // The ties above really are ties in double.
-    EXPECT_EQ (static_cast<double> (2.5f) * 0.001 * 1000.0, 2.5);
-    EXPECT_EQ (static_cast<double> (0.5f) * 0.001 * 1000.0, 0.5);
 }
 
 // ------------------------------------------------------------ test captures

@@ -1,8 +1,14 @@
 #include "tests/ProcessorTestSupport.h"
+#include "tests/TestHome.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 using vtest::TestPlayHead;
 using State = KSVVantoryAudioProcessor::CaptureState;
@@ -10,6 +16,37 @@ using State = KSVVantoryAudioProcessor::CaptureState;
 namespace
 {
 bool bitEqual (const float* a, const float* b, int n) { return std::memcmp (a, b, sizeof (float) * (size_t) n) == 0; }
+
+std::set<std::string> filesUnder (const juce::File& folder)
+{
+    std::set<std::string> paths;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
+        paths.insert (entry.getFile().getFullPathName().toStdString());
+    return paths;
+}
+
+// Threads of this process that carry the simulation thread's name.
+int simulationThreads()
+{
+    int count = 0;
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*", juce::File::findDirectories))
+        count += entry.getFile().getChildFile ("comm").loadFileAsString().trim() == "KSV Vantory Sim" ? 1 : 0;
+    return count;
+}
+
+// Waits for a condition with a generous deadline, for what another thread finishes.
+bool eventually (const std::function<bool()>& condition)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+        juce::Thread::sleep (1);
+    }
+    return true;
+}
 } // namespace
 
 TEST (Processor, DescribesItself)
@@ -92,10 +129,32 @@ TEST (Processor, PassesAudioThroughBitForBit)
     }
 }
 
-TEST (Processor, ConstructsAndDestroysAtOnce)
+// Built and destroyed at once, a processor starts and stops its simulation thread
+// and leaves nothing on disk but the presets folder.
+TEST (Processor, ConstructsAndDestroysAtOnceCleanly)
 {
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto configHome = home.getChildFile ("fresh-config");
+    const vtest::ScopedConfigHome config (configHome.getFullPathName().toStdString());
+    const auto before = filesUnder (home);
+
     for (int i = 0; i < 3; ++i)
-        KSVVantoryAudioProcessor p;
+    {
+        auto p = std::make_unique<KSVVantoryAudioProcessor>();
+        EXPECT_TRUE (p->engine.isThreadRunning());
+        EXPECT_TRUE (eventually ([] { return simulationThreads() == 1; }));
+        p.reset();
+        EXPECT_TRUE (eventually ([] { return simulationThreads() == 0; }));
+    }
+
+    std::vector<std::string> added;
+    for (const auto& path : filesUnder (home))
+        if (before.count (path) == 0)
+            added.push_back (path);
+    const auto base = configHome.getFullPathName().toStdString();
+    EXPECT_EQ (added, (std::vector<std::string> { base, base + "/Brindlecote", base + "/Brindlecote/KSV Vantory",
+                                                  base + "/Brindlecote/KSV Vantory/Presets" }));
+    configHome.deleteRecursively();
 }
 
 TEST (Processor, RestoresItsOwnStateAndIgnoresForeignBlobs)
