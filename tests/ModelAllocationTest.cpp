@@ -4,30 +4,12 @@
 #include "processor/CompressorModel.h"
 #include "processor/DetectorLevels.h"
 #include "processor/SimulationKernel.h"
+#include "tests/CountingAllocator.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace
-{
-std::atomic<long> allocations { 0 };
-}
-
-void* operator new (std::size_t size)
-{
-    ++allocations;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 
 TEST (ModelAllocation, PassesAndMeasurementsAllocateNothing)
 {
@@ -50,7 +32,7 @@ TEST (ModelAllocation, PassesAndMeasurementsAllocateNothing)
     vsim::DetectorLevels levels;
     levels.compute (left.data(), right.data(), n, 48000.0, settings); // the one allocation a SUGGEST makes
 
-    const long before = allocations.load();
+    const auto before = vtest::allocationsOnThisThread();
     for (const int detector : { 0, 1 })
     {
         settings.detector = detector;
@@ -68,5 +50,7 @@ TEST (ModelAllocation, PassesAndMeasurementsAllocateNothing)
         float outPeak = 0.0f;
         levels.runWithOutput (state, left.data(), right.data(), outPeak);
     }
-    EXPECT_EQ (allocations.load(), before);
+    const auto used = vtest::allocationsOnThisThread() - before;
+    EXPECT_EQ (used.allocations, 0);
+    EXPECT_EQ (used.releases, 0);
 }
