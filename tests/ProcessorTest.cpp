@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -127,6 +129,49 @@ TEST (Processor, PassesAudioThroughBitForBit)
         }
         EXPECT_EQ (p.getCaptureState(), State::capturing);
     }
+}
+
+// A broken plug-in upstream can send NaN and infinities. They pass through untouched,
+// and a capture holding them is still simulated and suggested from.
+TEST (Processor, NonFiniteInputPassesThroughAndIsStillSimulated)
+{
+    KSVVantoryAudioProcessor p;
+    p.prepareToPlay (1000.0, 512); // a one-minute capture of 60,000 samples
+    p.startCapture();
+    std::mt19937 rng (21);
+    const float specials[] = { std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+                               std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() };
+    for (int blockIndex = 0; p.getCaptureState() != State::captured; ++blockIndex)
+    {
+        juce::AudioBuffer<float> block (2, 512);
+        vtest::fillRandom (block, rng);
+        if (blockIndex % 20 == 10)
+            for (int k = 0; k < 8; ++k)
+                block.setSample (k % 2, 37 * k, specials[k % 4]);
+        const juce::AudioBuffer<float> input (block);
+        juce::MidiBuffer midi;
+        p.processBlock (block, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_TRUE (bitEqual (block.getReadPointer (ch), input.getReadPointer (ch), 512))
+                << "block " << blockIndex;
+    }
+
+    // A full buffer wakes nobody; the editor's timer would.
+    const int before = p.engine.getGeneration();
+    p.engine.trigger();
+    ASSERT_TRUE (eventually ([&] { return p.engine.getGeneration() != before; }));
+    SimulationResult r;
+    ASSERT_TRUE (p.engine.getLatestResult (r));
+    EXPECT_EQ (r.numSamples, 60000);
+    EXPECT_EQ (r.columns, 900);
+
+    for (int type = 0; type < 6; ++type)
+        for (int goal = 0; goal < 3; ++goal)
+        {
+            p.suggest (type, goal);
+            for (auto* parameter : p.getParameters())
+                ASSERT_TRUE (std::isfinite (parameter->getValue())) << type << "/" << goal;
+        }
 }
 
 // Built and destroyed at once, a processor starts and stops its simulation thread

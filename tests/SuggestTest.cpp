@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using State = KSVVantoryAudioProcessor::CaptureState;
 
@@ -77,6 +78,17 @@ juce::AudioBuffer<float> material (int n, int channels, unsigned seed, float lev
     return b;
 }
 
+// What a broken plug-in upstream can send, scattered over a copy of the capture: NaN
+// and infinities of both signs, in either channel.
+juce::AudioBuffer<float> withNonFiniteSamples (juce::AudioBuffer<float> capture, int every)
+{
+    const float specials[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity() };
+    for (int i = every / 2, k = 0; i < capture.getNumSamples(); i += every, ++k)
+        capture.setSample (k % capture.getNumChannels(), i, specials[k % 3]);
+    return capture;
+}
+
 void expectSame (const Suggestion& a, const Suggestion& b)
 {
     EXPECT_EQ (a.valid, b.valid);
@@ -115,7 +127,9 @@ void expectThePlainSearch (const juce::AudioBuffer<float>& capture, int type, in
 TEST (Suggest, SearchMatchesThePlainDefinitionBitForBit)
 {
     const juce::AudioBuffer<float> captures[] = { material (48000 * 3, 2, 1, 0.9f), material (30011, 1, 2, 0.3f),
-                                                  material (4800, 2, 3, 0.02f) };
+                                                  material (4800, 2, 3, 0.02f),
+                                                  withNonFiniteSamples (material (48000, 2, 11, 0.8f), 17000),
+                                                  withNonFiniteSamples (material (9000, 1, 12, 0.5f), 2000) };
     for (const auto& capture : captures)
         for (int type = -1; type <= 6; ++type)
             for (int goal = -1; goal <= 3; ++goal)
