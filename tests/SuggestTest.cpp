@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using State = KSVVantoryAudioProcessor::CaptureState;
@@ -346,16 +347,13 @@ TEST_F (SuggestFixture, AValidSuggestionIsSimulated)
     // The parameter writes wake the engine, which simulates the settings now in force.
     const auto live = p.getCurrentSettings();
     ASSERT_NE (live.threshold, 0.0f);
+    const auto simulated = [&]
+    {
+        SimulationResult r;
+        return p.engine.getLatestResult (r) && std::memcmp (&r.settings, &live, sizeof live) == 0;
+    };
     const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-    SimulationResult r;
-    while (! (p.engine.getLatestResult (r) && r.settings.threshold == live.threshold &&
-              r.settings.makeup == live.makeup && r.settings.ratio == live.ratio) &&
-           juce::Time::getMillisecondCounter() < deadline)
+    while (! simulated() && juce::Time::getMillisecondCounter() < deadline)
         juce::Thread::sleep (1);
-    EXPECT_EQ (r.settings.threshold, live.threshold);
-    EXPECT_EQ (r.settings.ratio, live.ratio);
-    EXPECT_EQ (r.settings.knee, live.knee);
-    EXPECT_EQ (r.settings.attack, live.attack);
-    EXPECT_EQ (r.settings.release, live.release);
-    EXPECT_EQ (r.settings.makeup, live.makeup);
+    EXPECT_TRUE (simulated());
 }
