@@ -13,8 +13,11 @@ const char* const defaultKitName = "ksv_knob_scallop_black_nologo";
 
 // The framework's JSON parser recurses once per nesting level and accumulates integer
 // digits, and a number's exponent digits in an int, without an overflow check, so a
-// hostile manifest could blow the stack or overflow. Such text is no manifest; it
-// reads as unparsable, like any other broken file.
+// hostile manifest could blow the stack or overflow. After a minus sign it takes the
+// next character for a digit whatever it is and goes on reading digits, so a sign must
+// be followed by a digit (as JSON has it anyway), or a quoted run of digits would be
+// read as a number the checks here never counted. Such text is no manifest; it reads
+// as unparsable, like any other broken file.
 bool isSafeToParse (const char* text, size_t size)
 {
     if (size > Kit::maxManifestBytes || ! juce::CharPointer_UTF8::isValidString (text, (int) size))
@@ -24,6 +27,7 @@ bool isSafeToParse (const char* text, size_t size)
     char quote = 0;
     bool escaped = false;
     bool exponent = false; // the current run of digits follows an 'e' or 'E'
+    bool afterMinus = false;
     char previous = 0;
 
     for (size_t i = 0; i < size; ++i)
@@ -41,6 +45,10 @@ bool isSafeToParse (const char* text, size_t size)
 
             continue;
         }
+
+        if (afterMinus && ! (c >= '0' && c <= '9'))
+            return false;
+        afterMinus = c == '-';
 
         if (c >= '0' && c <= '9')
         {
@@ -68,7 +76,7 @@ bool isSafeToParse (const char* text, size_t size)
             --depth;
     }
 
-    return true;
+    return ! afterMinus;
 }
 
 juce::var parseManifest (const Kit::Blob& blob)
