@@ -352,6 +352,8 @@ TEST_F (EngineFixture, NewCaptureOrPrepareCutsARunningPassAndDropsThePicture)
             bool running = false;
             while (! running && std::chrono::steady_clock::now() < deadline)
             {
+                while (passIsRunning() && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::yield(); // the pass before lets go after publishing
                 const int published = p.engine.getGeneration();
                 p.engine.trigger();
                 while (! running && p.engine.getGeneration() == published &&
