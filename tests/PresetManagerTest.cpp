@@ -56,7 +56,8 @@ struct PresetFixture : testing::Test
     juce::File folder() const { return pm.getPresetFolder(); }
     juce::File outside (const juce::String& name) const
     {
-        auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vantory-presets-outside");
+        // In the test's temporary home, which goes with the test process.
+        auto dir = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("outside");
         dir.createDirectory();
         return dir.getChildFile (name);
     }
