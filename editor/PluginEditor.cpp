@@ -1,7 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/Backplate.h"
-#include "processor/UntrustedXml.h"
+#include "support/UntrustedXml.h"
 #include "support/UserFolders.h"
 
 #include <BinaryData.h>
@@ -471,7 +471,7 @@ bool holdsForeignText (const juce::File& file)
 
     juce::MemoryBlock bytes;
     in.readIntoMemoryBlock (bytes, maxSettingsBytes);
-    const auto xml = vsim::parseUntrustedXml (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    const auto xml = support::parseUntrustedXml (static_cast<const char*> (bytes.getData()), bytes.getSize());
     return xml == nullptr || ! xml->hasTagName ("PROPERTIES");
 }
 } // namespace
