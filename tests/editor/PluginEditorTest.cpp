@@ -92,6 +92,16 @@ struct Controls
     juce::Colour statusColour() const { return status.findColour (juce::Label::textColourId); }
     bool hasPicture() const { return display.readoutAt (0).valid; }
 
+    // The detector lamps that are lit, by name: "AUTO PEAK", "RMS", ...
+    juce::String litDetectorLamps() const
+    {
+        juce::StringArray lit;
+        for (auto* lamp : { &autoButton, &peak, &rms })
+            if (lamp->getToggleState())
+                lit.add (lamp->getButtonText());
+        return lit.joinIntoString (" ");
+    }
+
     // The status text in its colour beside the capture button's text and lamp.
     ::testing::AssertionResult shows (const juce::String& text, juce::Colour colour, const juce::String& button,
                                       bool lamp) const
@@ -361,36 +371,28 @@ TEST_F (EditorTest, GoalTextStartsWithGlue)
 
 TEST_F (EditorTest, DetectorLampsShowAutoBesideTheDetector)
 {
-    EXPECT_TRUE (ui->autoButton.getToggleState());
-    EXPECT_TRUE (ui->peak.getToggleState());
-    EXPECT_FALSE (ui->rms.getToggleState());
+    EXPECT_EQ (ui->litDetectorLamps(), "AUTO PEAK");
 
     Controls::click (ui->rms);
     EXPECT_FALSE (processor.getDetectorAuto());
     EXPECT_EQ (parameterValue (processor, "detector"), 1.0f);
-    EXPECT_FALSE (ui->autoButton.getToggleState());
-    EXPECT_FALSE (ui->peak.getToggleState());
-    EXPECT_TRUE (ui->rms.getToggleState());
+    EXPECT_EQ (ui->litDetectorLamps(), "RMS");
 
     // AUTO leaves the detector alone, so RMS stays lit beside it.
     Controls::click (ui->autoButton);
-    EXPECT_TRUE (processor.getDetectorAuto());
     EXPECT_TRUE (processor.apvts.state.getProperty ("detectorAuto"));
     EXPECT_EQ (parameterValue (processor, "detector"), 1.0f);
-    EXPECT_TRUE (ui->autoButton.getToggleState());
-    EXPECT_TRUE (ui->rms.getToggleState());
+    EXPECT_EQ (ui->litDetectorLamps(), "AUTO RMS");
 
     Controls::click (ui->peak);
     EXPECT_FALSE (processor.getDetectorAuto());
     EXPECT_EQ (parameterValue (processor, "detector"), 0.0f);
-    EXPECT_TRUE (ui->peak.getToggleState());
-    EXPECT_FALSE (ui->rms.getToggleState());
+    EXPECT_EQ (ui->litDetectorLamps(), "PEAK");
 
     // A change from the host shows at the next tick.
     setParameter (processor, "detector", 1.0f);
     tick (*editor);
-    EXPECT_TRUE (ui->rms.getToggleState());
-    EXPECT_FALSE (ui->peak.getToggleState());
+    EXPECT_EQ (ui->litDetectorLamps(), "RMS");
 }
 
 TEST_F (EditorTest, CopyClonesTheCurrentSettingsIntoTheOtherSlot)
