@@ -1,8 +1,10 @@
 // The whole editor over a 60 s capture, as a user sees it after a capture: the picture
 // with two pins, the SUGGEST summary and the hover readout.
 //
-// BM_PaintEditor: one full repaint of the 1060 x 640 window (its backplate background is
-// made once, when the window opens). Argument: the display scale, 1 or 2.
+// BM_PaintEditor: one full repaint of the 1060 x 640 window, as when it is uncovered: the
+// background and the knobs copied from the pictures they keep. Arguments: the display
+// scale, 1 or 2, and 1 to have every child changed before each paint (all drawn afresh,
+// as after SUGGEST has moved every knob) or 0 for none.
 //
 // BM_KnobToPicture: a knob turned, then the window's timer ticking at 60 Hz until the
 // display shows the picture for the new setting; real time, with the engine's own share
@@ -92,17 +94,20 @@ int main (int argc, char** argv)
                                   [&] (benchmark::State& state)
                                   {
                                       const auto scale = (int) state.range (0);
+                                      const bool changed = state.range (1) != 0;
                                       juce::Image image (juce::Image::RGB, 1060 * scale, 640 * scale, true,
                                                          juce::SoftwareImageType());
                                       for (auto _ : state)
                                       {
+                                          if (changed)
+                                              for (auto* child : editor->getChildren())
+                                                  child->repaint();
                                           juce::Graphics g (image);
                                           g.addTransform (juce::AffineTransform::scale ((float) scale));
                                           editor->paintEntireComponent (g, true);
                                       }
                                   })
-        ->Arg (1)
-        ->Arg (2)
+        ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
         ->Unit (benchmark::kMillisecond);
 
     benchmark::RegisterBenchmark (

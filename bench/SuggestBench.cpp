@@ -2,38 +2,38 @@
 // with a frozen window, since it runs on the message thread.
 #include "bench/BenchCapture.h"
 #include "processor/PluginProcessor.h"
+#include "tests/TestHome.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <memory>
+
 namespace
 {
-KSVVantoryAudioProcessor& capturedProcessor()
+// Made by main, inside the framework's lifetime, and ended before the framework shuts down.
+KSVVantoryAudioProcessor* processor = nullptr;
+
+bool recordBenchCapture (KSVVantoryAudioProcessor& p)
 {
-    static KSVVantoryAudioProcessor p;
-    static const bool recorded = []
+    const auto capture = vsim::bench::makeBenchCapture();
+    p.prepareToPlay (capture.sampleRate, 512);
+    p.startCapture();
+    for (int start = 0; start < capture.numSamples(); start += 512)
     {
-        const auto capture = vsim::bench::makeBenchCapture();
-        p.prepareToPlay (capture.sampleRate, 512);
-        p.startCapture();
-        for (int start = 0; start < capture.numSamples(); start += 512)
-        {
-            const int len = std::min (512, capture.numSamples() - start);
-            juce::AudioBuffer<float> block (2, len);
-            block.copyFrom (0, 0, capture.left.data() + start, len);
-            block.copyFrom (1, 0, capture.right.data() + start, len);
-            juce::MidiBuffer midi;
-            p.processBlock (block, midi);
-        }
-        return p.getCaptureState() == KSVVantoryAudioProcessor::captured;
-    }();
-    if (! recorded)
-        std::abort();
-    return p;
+        const int len = std::min (512, capture.numSamples() - start);
+        juce::AudioBuffer<float> block (2, len);
+        block.copyFrom (0, 0, capture.left.data() + start, len);
+        block.copyFrom (1, 0, capture.right.data() + start, len);
+        juce::MidiBuffer midi;
+        p.processBlock (block, midi);
+    }
+    return p.getCaptureState() == KSVVantoryAudioProcessor::captured;
 }
 
 void BM_Suggest (benchmark::State& state)
 {
-    auto& p = capturedProcessor();
+    auto& p = *processor;
     const int trackType = (int) state.range (0);
     const int goal = (int) state.range (1);
     for (auto _ : state)
@@ -47,9 +47,17 @@ BENCHMARK (BM_Suggest)->Args ({ 0, 0 })->Args ({ 5, 1 })->Unit (benchmark::kMill
 
 int main (int argc, char** argv)
 {
+    const vtest::TemporaryHome home; // the processor's presets folder is not the user's
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);
+
+    auto captured = std::make_unique<KSVVantoryAudioProcessor>();
+    if (! recordBenchCapture (*captured))
+        return 1;
+
+    processor = captured.get();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    processor = nullptr;
     return 0;
 }

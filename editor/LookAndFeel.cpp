@@ -5,7 +5,7 @@
 #include <cmath>
 
 //==============================================================================
-// Theme fonts: the Windows names of the Parts, resolved by the typeface layer to the
+// Theme fonts: named after Windows typefaces, resolved by the typeface layer to the
 // embedded faces (Inter for "Segoe UI", JetBrains Mono for "Consolas").
 
 juce::Font themeFont (float height, bool bold)

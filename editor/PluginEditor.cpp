@@ -1,7 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/Backplate.h"
-#include "processor/UntrustedXml.h"
+#include "support/UntrustedXml.h"
 #include "support/UserFolders.h"
 
 #include <BinaryData.h>
@@ -157,6 +157,9 @@ void KSVVantoryAudioProcessorEditor::makeKnob (int index, const juce::String& pa
     slider.normalSensitivity = 600;
     slider.fineSensitivity = 4000;
     slider.setMouseDragSensitivity (600);
+    // Costly to draw (the kit's images resampled) and changed only when turned: a paint
+    // that covers it without a change copies its last picture.
+    knob->setBufferedToImage (true);
     addAndMakeVisible (*knob);
 
     attachments[(size_t) index] =
@@ -556,7 +559,7 @@ bool holdsForeignText (const juce::File& file)
 
     juce::MemoryBlock bytes;
     in.readIntoMemoryBlock (bytes, maxSettingsBytes);
-    const auto xml = vsim::parseUntrustedXml (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    const auto xml = support::parseUntrustedXml (static_cast<const char*> (bytes.getData()), bytes.getSize());
     return xml == nullptr || ! xml->hasTagName ("PROPERTIES");
 }
 } // namespace

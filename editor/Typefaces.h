@@ -1,6 +1,6 @@
 #pragma once
 
-// The typeface layer: the Parts name Windows typefaces ("Segoe UI", "Segoe UI Semibold",
+// The typeface layer: the theme names Windows typefaces ("Segoe UI", "Segoe UI Semibold",
 // "Segoe UI Black", "Consolas"). On Linux an unknown name silently falls back to whatever
 // sans the machine has, so these names are resolved here to free faces embedded in the
 // binary (Inter and JetBrains Mono from Debian's fonts-inter and fonts-jetbrains-mono).
@@ -30,7 +30,7 @@ enum class Face
 juce::Typeface::Ptr get (Face face);
 
 /** Which embedded face stands in for a typeface name in a style, if the name is one of
-    ours: the four Windows names of the Parts and the embedded families' own names
+    ours: the four Windows names the theme uses and the embedded families' own names
     ("Inter", "JetBrains Mono"), matched case-insensitively. Styles: "" / "Regular" /
     "Plain", "Semibold" (any spelling), "Bold", "Black" ("Italic" is ignored). */
 std::optional<Face> faceFor (const juce::String& typefaceName, const juce::String& style = {});

@@ -1,5 +1,7 @@
 #include "knobs/Kit.h"
 
+#include "support/UntrustedXml.h"
+
 #include <cmath>
 #include <mutex>
 
@@ -11,8 +13,11 @@ const char* const defaultKitName = "ksv_knob_scallop_black_nologo";
 
 // The framework's JSON parser recurses once per nesting level and accumulates integer
 // digits, and a number's exponent digits in an int, without an overflow check, so a
-// hostile manifest could blow the stack or overflow. Such text is no manifest; it
-// reads as unparsable, like any other broken file.
+// hostile manifest could blow the stack or overflow. After a minus sign it takes the
+// next character for a digit whatever it is and goes on reading digits, so a sign must
+// be followed by a digit (as JSON has it anyway), or a quoted run of digits would be
+// read as a number the checks here never counted. Such text is no manifest; it reads
+// as unparsable, like any other broken file.
 bool isSafeToParse (const char* text, size_t size)
 {
     if (size > Kit::maxManifestBytes || ! juce::CharPointer_UTF8::isValidString (text, (int) size))
@@ -22,6 +27,7 @@ bool isSafeToParse (const char* text, size_t size)
     char quote = 0;
     bool escaped = false;
     bool exponent = false; // the current run of digits follows an 'e' or 'E'
+    bool afterMinus = false;
     char previous = 0;
 
     for (size_t i = 0; i < size; ++i)
@@ -39,6 +45,10 @@ bool isSafeToParse (const char* text, size_t size)
 
             continue;
         }
+
+        if (afterMinus && ! (c >= '0' && c <= '9'))
+            return false;
+        afterMinus = c == '-';
 
         if (c >= '0' && c <= '9')
         {
@@ -66,7 +76,7 @@ bool isSafeToParse (const char* text, size_t size)
             --depth;
     }
 
-    return true;
+    return ! afterMinus;
 }
 
 juce::var parseManifest (const Kit::Blob& blob)
@@ -84,19 +94,16 @@ juce::var parseManifest (const Kit::Blob& blob)
 }
 
 // Reads a manifest number clamped to [lo, hi]; whatever the framework would read as
-// zero (text that is no number, arrays, objects) still reads as zero.
+// zero (text that is no number, arrays, objects) still reads as zero, and so does
+// text that is no finite number.
 int readInt (const juce::var& manifest, const char* key, int lo, int hi)
 {
     const auto v = manifest.getProperty (key, 0);
-    double value = 0.0;
 
     if (v.isInt() || v.isInt64() || v.isBool())
         return (int) juce::jlimit ((juce::int64) lo, (juce::int64) hi, (juce::int64) v);
 
-    if (v.isDouble())
-        value = (double) v;
-    else if (v.isString())
-        value = v.toString().getDoubleValue();
+    const auto value = v.isDouble() ? (double) v : support::readFiniteNumber (v).value_or (0.0);
 
     if (std::isnan (value))
         return 0;
@@ -109,13 +116,12 @@ float readDegrees (const juce::var& manifest, const char* key, float fallback)
     if (! manifest.hasProperty (key))
         return fallback;
 
-    const auto v = manifest.getProperty (key, fallback);
-    const auto value = v.isString() ? v.toString().getDoubleValue() : (double) v;
+    const auto value = support::readFiniteNumber (manifest.getProperty (key, fallback));
 
-    if (! std::isfinite (value))
+    if (! value)
         return fallback;
 
-    return (float) juce::jlimit ((double) -Kit::maxDegrees, (double) Kit::maxDegrees, value);
+    return (float) juce::jlimit ((double) -Kit::maxDegrees, (double) Kit::maxDegrees, *value);
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "presets/PresetManager.h"
 
-#include "processor/UntrustedXml.h"
+#include "support/UntrustedXml.h"
+#include "support/UserFolders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +27,7 @@ constexpr juce::int64 maxPresetFileBytes = 1 << 20;
 // Values read back from files are text; one that is no finite number is skipped.
 bool readValue (const juce::ValueTree& child, float& value)
 {
-    const auto number = vsim::readFiniteNumber (child.getProperty (valueProperty));
+    const auto number = support::readFiniteNumber (child.getProperty (valueProperty));
     if (! number || std::abs (*number) > 1.0e30)
         return false;
     value = (float) *number;
@@ -42,7 +43,7 @@ std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file)
     juce::MemoryBlock bytes;
     if (! file.loadFileAsData (bytes) || (juce::int64) bytes.getSize() > maxPresetFileBytes)
         return {};
-    return vsim::parseUntrustedXml (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    return support::parseUntrustedXml (static_cast<const char*> (bytes.getData()), bytes.getSize());
 }
 } // namespace
 
@@ -288,11 +289,10 @@ void PresetManager::valueTreeRedirected (juce::ValueTree&)
 
 juce::File PresetManager::defaultPresetFolder (const juce::String& companyName, const juce::String& pluginName)
 {
+    // The per-user settings folder, which follows $XDG_CONFIG_HOME; JUCE 7's
+    // application data folder on Linux is always ~/.config.
     const juce::File candidates[] {
-        juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-            .getChildFile (companyName)
-            .getChildFile (pluginName)
-            .getChildFile ("Presets"),
+        support::userConfigFolder().getChildFile (companyName).getChildFile (pluginName).getChildFile ("Presets"),
         juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
             .getChildFile (companyName)
             .getChildFile (pluginName)
@@ -346,9 +346,14 @@ PresetManager::Reader PresetManager::readerFor (const juce::File& file) const
 
         name = xml->hasAttribute ("name") ? xml->getStringAttribute ("name") : source.getFileNameWithoutExtension();
 
+        // The tag's case is the file's, but the record finds its snapshot by the exact type.
         for (auto* child : xml->getChildIterator())
             if (child->getTagName().equalsIgnoreCase (loadedType.toString()))
-                return juce::ValueTree::fromXml (*child);
+            {
+                juce::ValueTree snapshot (loadedType);
+                snapshot.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*child), nullptr);
+                return snapshot;
+            }
         return {};
     };
 }

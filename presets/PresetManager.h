@@ -57,13 +57,15 @@ public:
     bool importPreset (const juce::File& file);
     bool exportPreset (const juce::File& file);
 
+    // The file that saving under a name writes: its legal file name in the presets folder.
+    juce::File fileForName (const juce::String& name) const;
+
 private:
     using Reader = std::function<juce::ValueTree (const juce::File&, juce::String&)>;
 
     static juce::File defaultPresetFolder (const juce::String& companyName, const juce::String& pluginName);
     Reader readerFor (const juce::File& file) const;
     juce::ValueTree readPreset (const juce::File& file, juce::String& name) const;
-    juce::File fileForName (const juce::String& name) const;
     bool writePreset (const juce::File& target, const juce::String& name, const juce::ValueTree& snapshot) const;
 
     juce::Array<juce::RangedAudioParameter*> getManagedParameters() const;

@@ -1,8 +1,7 @@
 #include "processor/ABSlotStore.h"
 
 #include "processor/ParameterLayout.h"
-#include "processor/UntrustedXml.h"
-
+#include "support/UntrustedXml.h"
 
 namespace
 {
@@ -11,7 +10,7 @@ const juce::Identifier slotProperty ("slot");
 const juce::Identifier slotTypes[] { "SlotA", "SlotB" };
 
 // A huge, fractional or non-numeric value from a restored tree must not misbehave.
-double readNumber (const juce::var& value) { return vsim::readFiniteNumber (value).value_or (0.0); }
+double readNumber (const juce::var& value) { return support::readFiniteNumber (value).value_or (0.0); }
 } // namespace
 
 ABSlotStore::ABSlotStore (juce::AudioProcessorValueTreeState& parameterTree) : apvts (parameterTree) {}

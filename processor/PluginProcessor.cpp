@@ -1,11 +1,13 @@
 #include "processor/PluginProcessor.h"
 
 #include "editor/PluginEditor.h"
-#include "processor/UntrustedXml.h"
+#include "support/UntrustedXml.h"
 
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -30,7 +32,42 @@ std::vector<kq::FactoryPreset> makeFactoryPresets()
     };
     // clang-format on
 }
+
+// One field of CompressorSettings as a parameter's float value; the detector's
+// float index truncates toward zero to its integer.
+struct SettingsField
+{
+    float (*read) (const CompressorSettings&);
+    void (*write) (CompressorSettings&, float);
+};
+
+template <auto member> constexpr SettingsField fieldOf()
+{
+    using Field = std::remove_reference_t<decltype (std::declval<CompressorSettings&>().*member)>;
+    return { [] (const CompressorSettings& s) { return (float) (s.*member); },
+             [] (CompressorSettings& s, float value) { s.*member = (Field) value; } };
+}
 } // namespace
+
+struct KSVVantoryAudioProcessor::LiveParameter
+{
+    const char* id;
+    std::atomic<float>* KSVVantoryAudioProcessor::*raw;
+    SettingsField field;
+};
+
+// Bound by ID; listed in the host's order, in which SUGGEST writes them.
+const KSVVantoryAudioProcessor::LiveParameter KSVVantoryAudioProcessor::liveParameters[numParameters] {
+    { "threshold", &KSVVantoryAudioProcessor::rawThreshold, fieldOf<&CompressorSettings::threshold>() },
+    { "ratio", &KSVVantoryAudioProcessor::rawRatio, fieldOf<&CompressorSettings::ratio>() },
+    { "knee", &KSVVantoryAudioProcessor::rawKnee, fieldOf<&CompressorSettings::knee>() },
+    { "attack", &KSVVantoryAudioProcessor::rawAttack, fieldOf<&CompressorSettings::attack>() },
+    { "release", &KSVVantoryAudioProcessor::rawRelease, fieldOf<&CompressorSettings::release>() },
+    { "lookahead", &KSVVantoryAudioProcessor::rawLookahead, fieldOf<&CompressorSettings::lookahead>() },
+    { "sidechain", &KSVVantoryAudioProcessor::rawSidechain, fieldOf<&CompressorSettings::sidechain>() },
+    { "makeup", &KSVVantoryAudioProcessor::rawMakeup, fieldOf<&CompressorSettings::makeup>() },
+    { "detector", &KSVVantoryAudioProcessor::rawDetector, fieldOf<&CompressorSettings::detector>() },
+};
 
 KSVVantoryAudioProcessor::KSVVantoryAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -41,13 +78,10 @@ KSVVantoryAudioProcessor::KSVVantoryAudioProcessor()
 {
     presetManager.setFactoryPresets (makeFactoryPresets());
 
+    for (const auto& live : liveParameters)
+        this->*live.raw = apvts.getRawParameterValue (live.id);
+
     const auto* ids = parameterIDs();
-
-    std::atomic<float>** raw[numParameters] { &rawThreshold, &rawRatio,     &rawKnee,   &rawAttack,  &rawRelease,
-                                              &rawLookahead, &rawSidechain, &rawMakeup, &rawDetector };
-    for (int i = 0; i < numParameters; ++i)
-        *raw[i] = apvts.getRawParameterValue (ids[i]);
-
     for (int i = 0; i < numParameters; ++i)
     {
         if (auto* parameter = apvts.getParameter (ids[i]))
@@ -215,14 +249,16 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
         return {};
     const auto length =
         std::min<size_t> (juce::ByteOrder::littleEndianInt (bytes + 4), (size_t) (sizeInBytes - headerBytes));
-    return vsim::parseUntrustedXml (reinterpret_cast<const char*> (bytes + headerBytes), length);
+    return support::parseUntrustedXml (reinterpret_cast<const char*> (bytes + headerBytes), length);
 }
 } // namespace
 
 void KSVVantoryAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // The tag must match exactly: hasTagName ignores case, and the restored tree would
+    // take the blob's spelling as its type, which every later save would write.
     const auto xml = readStateXml (data, sizeInBytes);
-    if (xml != nullptr && xml->hasTagName (apvts.state.getType()))
+    if (xml != nullptr && xml->getTagName() == apvts.state.getType().toString())
         apvts.replaceState (juce::ValueTree::fromXml (*xml));
 }
 
@@ -237,15 +273,8 @@ void KSVVantoryAudioProcessor::parameterChanged (const juce::String&, float) { e
 CompressorSettings KSVVantoryAudioProcessor::getCurrentSettings() const
 {
     CompressorSettings settings;
-    settings.threshold = rawThreshold->load();
-    settings.ratio = rawRatio->load();
-    settings.knee = rawKnee->load();
-    settings.attack = rawAttack->load();
-    settings.release = rawRelease->load();
-    settings.lookahead = rawLookahead->load();
-    settings.sidechain = rawSidechain->load();
-    settings.makeup = rawMakeup->load();
-    settings.detector = (int) rawDetector->load();
+    for (const auto& live : liveParameters)
+        live.field.write (settings, (this->*live.raw)->load());
     return settings;
 }
 
@@ -280,13 +309,9 @@ Suggestion KSVVantoryAudioProcessor::suggest (int trackType, int goal)
     if (! result.valid)
         return result;
 
-    const auto& s = result.settings;
-    const float values[numParameters] { s.threshold, s.ratio,     s.knee,   s.attack,          s.release,
-                                        s.lookahead, s.sidechain, s.makeup, (float) s.detector };
-    const auto* ids = parameterIDs();
-    for (int i = 0; i < numParameters; ++i)
-        if (auto* parameter = apvts.getParameter (ids[i]))
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (values[i]));
+    for (const auto& live : liveParameters)
+        if (auto* parameter = apvts.getParameter (live.id))
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (live.field.read (result.settings)));
 
     return result;
 }

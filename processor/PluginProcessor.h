@@ -79,6 +79,11 @@ public:
     std::shared_mutex& getCaptureLock() const { return captureLock; }
 
 private:
+    // Each parameter's ID, the member that holds its live value and its field of
+    // CompressorSettings.
+    struct LiveParameter;
+    static const LiveParameter liveParameters[numParameters];
+
     void captureBlock (const juce::AudioBuffer<float>& buffer);
     bool transportAllowsRecording();
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -211,7 +212,6 @@ TEST (CompressorGainCurve, SilenceNeverReduces)
     for (int i = 0; i < 1000; ++i)
         ASSERT_EQ (state.step (0.0f, 0.0f), 0.0f);
     EXPECT_EQ (state.outputGain(), 1.0f);
-    EXPECT_NEAR (20.0f * std::log10 (0.0f + 0.000000001f), -180.0f, 0.001f);
 }
 
 // ----------------------------------------------------------------- the step
@@ -322,10 +322,6 @@ TEST (CompressorLookahead, RoundsHalvesAwayFromZeroAndClamps)
     for (const Case& c : cases)
         EXPECT_EQ (vsim::lookaheadSamples (c.ms, c.sampleRate, c.numSamples), c.expected)
             << c.ms << " ms at " << c.sampleRate << ", " << c.numSamples << " samples";
-
-    // The ties above really are ties in double.
-    EXPECT_EQ (static_cast<double> (2.5f) * 0.001 * 1000.0, 2.5);
-    EXPECT_EQ (static_cast<double> (0.5f) * 0.001 * 1000.0, 0.5);
 }
 
 // ------------------------------------------------------------ test captures
@@ -389,6 +385,26 @@ Capture makeCapture (int n, double sampleRate = 48000.0)
     return c;
 }
 
+// The same capture carrying what a broken plug-in upstream can send: a NaN and an
+// infinity of each sign, in both channels, from three quarters of the way in. The
+// model's state stays NaN once it has met one, so what comes after runs on NaN.
+Capture withNonFiniteSamples (Capture c)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::size_t at = c.left.size() * 3 / 4;
+    const std::pair<std::vector<float>*, float> samples[] = {
+        { &c.left, nan }, { &c.right, inf }, { &c.left, -inf }, { &c.right, nan }
+    };
+    for (std::size_t k = 0; k < std::size (samples); ++k)
+        if (at + 3 * k < c.left.size())
+            (*samples[k].first)[at + 3 * k] = samples[k].second;
+    return c;
+}
+
+// The kernels' test captures: as made, and with non-finite samples.
+std::vector<Capture> testCaptures (int n) { return { makeCapture (n), withNonFiniteSamples (makeCapture (n)) }; }
+
 // ------------------------------------------------- measureMaxReduction
 
 float referenceDeepest (const float* left, const float* right, int n, double sampleRate,
@@ -418,16 +434,14 @@ const CompressorSettings settingsTable[] = {
 TEST (MeasureMaxReduction, MatchesTheSampleBySampleModelBitForBit)
 {
     for (int n : { 1, 2, 40, 63, 64, 65, 1000, 20000 })
-    {
-        const Capture c = makeCapture (n);
-        for (const CompressorSettings& s : settingsTable)
-        {
-            const float expected = referenceDeepest (c.left.data(), c.right.data(), n, 48000.0, s);
-            const float actual = vsim::measureMaxReduction (c.left.data(), c.right.data(), n, 48000.0, s);
-            EXPECT_TRUE (sameBits (actual, expected))
-                << "n " << n << ", threshold " << s.threshold << ": " << actual << " vs " << expected;
-        }
-    }
+        for (const Capture& c : testCaptures (n))
+            for (const CompressorSettings& s : settingsTable)
+            {
+                const float expected = referenceDeepest (c.left.data(), c.right.data(), n, 48000.0, s);
+                const float actual = vsim::measureMaxReduction (c.left.data(), c.right.data(), n, 48000.0, s);
+                EXPECT_TRUE (sameBits (actual, expected))
+                    << "n " << n << ", threshold " << s.threshold << ": " << actual << " vs " << expected;
+            }
 }
 
 TEST (MeasureMaxReduction, EmptyCaptureReadsNothing)
@@ -548,24 +562,22 @@ std::vector<View> viewsFor (int n)
 TEST (SimulationPass, MatchesTheSampleBySampleModelBitForBit)
 {
     for (int n : { 1, 40, 64, 100, 5000, 30000 })
-    {
-        const Capture c = makeCapture (n);
-        for (const CompressorSettings& s : settingsTable)
-            for (const View& v : viewsFor (n))
-            {
-                SCOPED_TRACE (std::to_string (n) + " samples, " + v.name + ", threshold " +
-                              std::to_string (s.threshold) + ", detector " + std::to_string (s.detector));
-                Traces expected (v.columns);
-                Traces actual (v.columns);
-                const float expectedPeak = referencePass (c.left.data(), c.right.data(), n, 48000.0, s, v.start,
-                                                          v.length, v.columns, expected);
-                float peak = 1.0f;
-                ASSERT_TRUE (kernelPass (c.left.data(), c.right.data(), n, 48000.0, s, v.start, v.length, v.columns,
-                                         actual, peak));
-                EXPECT_TRUE (actual == expected);
-                EXPECT_TRUE (sameBits (peak, expectedPeak)) << peak << " vs " << expectedPeak;
-            }
-    }
+        for (const Capture& c : testCaptures (n))
+            for (const CompressorSettings& s : settingsTable)
+                for (const View& v : viewsFor (n))
+                {
+                    SCOPED_TRACE (std::to_string (n) + " samples, " + v.name + ", threshold " +
+                                  std::to_string (s.threshold) + ", detector " + std::to_string (s.detector));
+                    Traces expected (v.columns);
+                    Traces actual (v.columns);
+                    const float expectedPeak = referencePass (c.left.data(), c.right.data(), n, 48000.0, s, v.start,
+                                                              v.length, v.columns, expected);
+                    float peak = 1.0f;
+                    ASSERT_TRUE (kernelPass (c.left.data(), c.right.data(), n, 48000.0, s, v.start, v.length, v.columns,
+                                             actual, peak));
+                    EXPECT_TRUE (actual == expected);
+                    EXPECT_TRUE (sameBits (peak, expectedPeak)) << peak << " vs " << expectedPeak;
+                }
 }
 
 TEST (SimulationPass, OneChannelCaptureReadsTheSameChannelTwice)

@@ -32,7 +32,7 @@ TEST (ModelAllocation, PassesAndMeasurementsAllocateNothing)
     vsim::DetectorLevels levels;
     levels.compute (left.data(), right.data(), n, 48000.0, settings); // the one allocation a SUGGEST makes
 
-    const long before = vtest::allocationCount();
+    const auto before = vtest::allocationsOnThisThread();
     for (const int detector : { 0, 1 })
     {
         settings.detector = detector;
@@ -50,5 +50,7 @@ TEST (ModelAllocation, PassesAndMeasurementsAllocateNothing)
         float outPeak = 0.0f;
         levels.runWithOutput (state, left.data(), right.data(), outPeak);
     }
-    EXPECT_EQ (vtest::allocationCount(), before);
+    const auto used = vtest::allocationsOnThisThread() - before;
+    EXPECT_EQ (used.allocations, 0);
+    EXPECT_EQ (used.releases, 0);
 }

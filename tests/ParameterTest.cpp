@@ -137,9 +137,21 @@ TEST (Parameters, CurrentSettingsFollowTheLiveValues)
     EXPECT_EQ (s.makeup, 0.0f);
     EXPECT_EQ (s.detector, 0);
 
-    setNormalised (p, "detector", 1.0f);
-    setNormalised (p, "ratio", 1.0f);
+    // Every field follows its own parameter: nine distinct values.
+    const std::pair<const char*, float> values[] = {
+        { "threshold", -21.5f }, { "ratio", 3.5f },      { "knee", 7.5f },   { "attack", 12.0f }, { "release", 250.0f },
+        { "lookahead", 4.5f },   { "sidechain", 90.0f }, { "makeup", 5.5f }, { "detector", 1.0f }
+    };
+    for (const auto& [id, value] : values)
+        setNormalised (p, id, p.apvts.getParameterRange (id).convertTo0to1 (value));
     const auto changed = p.getCurrentSettings();
+    EXPECT_EQ (changed.threshold, -21.5f);
+    EXPECT_EQ (changed.ratio, 3.5f);
+    EXPECT_EQ (changed.knee, 7.5f);
+    EXPECT_NEAR (changed.attack, 12.0f, 1e-4f);
+    EXPECT_NEAR (changed.release, 250.0f, 1e-3f);
+    EXPECT_EQ (changed.lookahead, 4.5f);
+    EXPECT_NEAR (changed.sidechain, 90.0f, 1e-3f);
+    EXPECT_EQ (changed.makeup, 5.5f);
     EXPECT_EQ (changed.detector, 1);
-    EXPECT_EQ (changed.ratio, 20.0f);
 }

@@ -1,6 +1,10 @@
 #include "tests/ProcessorTestSupport.h"
+#include "tests/TestHome.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
 
 #include <sys/stat.h>
 
@@ -52,7 +56,8 @@ struct PresetFixture : testing::Test
     juce::File folder() const { return pm.getPresetFolder(); }
     juce::File outside (const juce::String& name) const
     {
-        auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vantory-presets-outside");
+        // In the test's temporary home, which goes with the test process.
+        auto dir = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("outside");
         dir.createDirectory();
         return dir.getChildFile (name);
     }
@@ -272,6 +277,8 @@ TEST_F (PresetFixture, WritesFailCleanlyWhenTheFolderIsGone)
     EXPECT_FLOAT_EQ (value ("threshold"), -40.0f);
     EXPECT_EQ (pm.getCurrentPresetName(), "Loud");
     EXPECT_EQ (pm.getNumUserPresets(), 0);
+
+    folder().deleteFile(); // later processors of this process must find the folder creatable
 }
 
 TEST_F (PresetFixture, DeletingLoadsTheNeighbour)
@@ -311,6 +318,13 @@ TEST_F (PresetFixture, ImportReadsTolerantlyAndCopiesIntoTheFolder)
     EXPECT_EQ (copied->getStringAttribute ("plugin"), "KSV Vantory");
     EXPECT_NE (copied->getChildByName ("LOADED")->getChildByName ("NOTE"), nullptr);
     EXPECT_TRUE (pm.isCurrentUserPresetListed());
+
+    // The snapshot of a file spelled in lower case still serves the modified check and revert.
+    EXPECT_FALSE (pm.isModified());
+    set ("ratio", 9.0f);
+    EXPECT_TRUE (pm.isModified());
+    pm.revertToLoaded();
+    EXPECT_FLOAT_EQ (value ("ratio"), 5.0f);
 
     // A file already in the folder is loaded, not written again.
     const auto modified = copy.getLastModificationTime();
@@ -419,4 +433,36 @@ TEST_F (PresetFixture, RestoredStateBringsTheCurrentPresetBack)
     restored.presetManager.revertToLoaded();
     EXPECT_FLOAT_EQ (restored.getCurrentSettings().makeup, 4.0f);
     restored.presetManager.removeChangeListener (&counter);
+}
+
+// The presets folder sits in the per-user settings folder, which follows an absolute
+// $XDG_CONFIG_HOME; without one it is ~/.config, and when that cannot be made, the
+// documents folder.
+TEST (PresetFolder, FollowsXdgConfigHomeThenFallsBack)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto presetsIn = [] (const juce::File& base)
+    { return base.getChildFile ("Brindlecote/KSV Vantory/Presets"); };
+    const auto elsewhere = home.getChildFile ("elsewhere");
+    const auto blocked = home.getChildFile ("blocked"); // a plain file: no folder can be made inside it
+    ASSERT_TRUE (blocked.replaceWithText ("not a folder"));
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+
+    const std::pair<std::optional<std::string>, juce::File> rows[] = {
+        { elsewhere.getFullPathName().toStdString(), presetsIn (elsewhere) },
+        { std::nullopt, presetsIn (home.getChildFile (".config")) },
+        { std::string ("relative/config"), presetsIn (home.getChildFile (".config")) },
+        { blocked.getFullPathName().toStdString(), presetsIn (documents) },
+    };
+    for (const auto& [configHome, expected] : rows)
+    {
+        const vtest::ScopedConfigHome config (configHome);
+        KSVVantoryAudioProcessor p;
+        EXPECT_EQ (p.presetManager.getPresetFolder(), expected) << configHome.value_or ("(unset)");
+        EXPECT_TRUE (expected.isDirectory());
+    }
+
+    elsewhere.deleteRecursively();
+    blocked.deleteFile();
+    documents.getChildFile ("Brindlecote").deleteRecursively();
 }

@@ -1,8 +1,16 @@
 #include "tests/ProcessorTestSupport.h"
+#include "tests/TestHome.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 using vtest::TestPlayHead;
 using State = KSVVantoryAudioProcessor::CaptureState;
@@ -10,6 +18,37 @@ using State = KSVVantoryAudioProcessor::CaptureState;
 namespace
 {
 bool bitEqual (const float* a, const float* b, int n) { return std::memcmp (a, b, sizeof (float) * (size_t) n) == 0; }
+
+std::set<std::string> filesUnder (const juce::File& folder)
+{
+    std::set<std::string> paths;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
+        paths.insert (entry.getFile().getFullPathName().toStdString());
+    return paths;
+}
+
+// Threads of this process that carry the simulation thread's name.
+int simulationThreads()
+{
+    int count = 0;
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*", juce::File::findDirectories))
+        count += entry.getFile().getChildFile ("comm").loadFileAsString().trim() == "KSV Vantory Sim" ? 1 : 0;
+    return count;
+}
+
+// Waits for a condition with a generous deadline, for what another thread finishes.
+bool eventually (const std::function<bool()>& condition)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+        juce::Thread::sleep (1);
+    }
+    return true;
+}
 } // namespace
 
 TEST (Processor, DescribesItself)
@@ -92,10 +131,75 @@ TEST (Processor, PassesAudioThroughBitForBit)
     }
 }
 
-TEST (Processor, ConstructsAndDestroysAtOnce)
+// A broken plug-in upstream can send NaN and infinities. They pass through untouched,
+// and a capture holding them is still simulated and suggested from.
+TEST (Processor, NonFiniteInputPassesThroughAndIsStillSimulated)
 {
+    KSVVantoryAudioProcessor p;
+    p.prepareToPlay (1000.0, 512); // a one-minute capture of 60,000 samples
+    p.startCapture();
+    std::mt19937 rng (21);
+    const float specials[] = { std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+                               std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() };
+    for (int blockIndex = 0; p.getCaptureState() != State::captured; ++blockIndex)
+    {
+        juce::AudioBuffer<float> block (2, 512);
+        vtest::fillRandom (block, rng);
+        if (blockIndex % 20 == 10)
+            for (int k = 0; k < 8; ++k)
+                block.setSample (k % 2, 37 * k, specials[k % 4]);
+        const juce::AudioBuffer<float> input (block);
+        juce::MidiBuffer midi;
+        p.processBlock (block, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_TRUE (bitEqual (block.getReadPointer (ch), input.getReadPointer (ch), 512))
+                << "block " << blockIndex;
+    }
+
+    // A full buffer wakes nobody; the editor's timer would.
+    const int before = p.engine.getGeneration();
+    p.engine.trigger();
+    ASSERT_TRUE (eventually ([&] { return p.engine.getGeneration() != before; }));
+    SimulationResult r;
+    ASSERT_TRUE (p.engine.getLatestResult (r));
+    EXPECT_EQ (r.numSamples, 60000);
+    EXPECT_EQ (r.columns, 900);
+
+    for (int type = 0; type < 6; ++type)
+        for (int goal = 0; goal < 3; ++goal)
+        {
+            p.suggest (type, goal);
+            for (auto* parameter : p.getParameters())
+                ASSERT_TRUE (std::isfinite (parameter->getValue())) << type << "/" << goal;
+        }
+}
+
+// Built and destroyed at once, a processor starts and stops its simulation thread
+// and leaves nothing on disk but the presets folder.
+TEST (Processor, ConstructsAndDestroysAtOnceCleanly)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto configHome = home.getChildFile ("fresh-config");
+    const vtest::ScopedConfigHome config (configHome.getFullPathName().toStdString());
+    const auto before = filesUnder (home);
+
     for (int i = 0; i < 3; ++i)
-        KSVVantoryAudioProcessor p;
+    {
+        auto p = std::make_unique<KSVVantoryAudioProcessor>();
+        EXPECT_TRUE (p->engine.isThreadRunning());
+        EXPECT_TRUE (eventually ([] { return simulationThreads() == 1; }));
+        p.reset();
+        EXPECT_TRUE (eventually ([] { return simulationThreads() == 0; }));
+    }
+
+    std::vector<std::string> added;
+    for (const auto& path : filesUnder (home))
+        if (before.count (path) == 0)
+            added.push_back (path);
+    const auto base = configHome.getFullPathName().toStdString();
+    EXPECT_EQ (added, (std::vector<std::string> { base, base + "/Brindlecote", base + "/Brindlecote/KSV Vantory",
+                                                  base + "/Brindlecote/KSV Vantory/Presets" }));
+    configHome.deleteRecursively();
 }
 
 TEST (Processor, RestoresItsOwnStateAndIgnoresForeignBlobs)

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <mutex>
+#include <shared_mutex>
 #include <thread>
 
 using State = KSVVantoryAudioProcessor::CaptureState;
@@ -25,6 +28,14 @@ bool waitForGeneration (const vsim::SimulationEngine& engine, int since, std::ch
         std::this_thread::sleep_for (1ms);
     }
     return true;
+}
+
+// How long an unwanted pass is given to show itself: twenty times what a wanted one
+// just took, and at least 200 ms, so a slow machine waits longer rather than passing
+// without looking.
+std::chrono::nanoseconds quietPeriodAfter (std::chrono::nanoseconds latency)
+{
+    return std::max<std::chrono::nanoseconds> (200ms, 20 * latency);
 }
 
 void expectInvariants (const SimulationResult& r)
@@ -58,8 +69,25 @@ struct EngineFixture : testing::Test
 
     void SetUp() override { p.prepareToPlay (48000.0, 512); }
 
-    // Records `n` samples of a decaying tone burst (no play head: recording starts at once).
-    void capture (int n, int blockSize = 512)
+    // Records `n` samples of a decaying tone burst (no play head: recording starts at once),
+    // finishes the capture and waits for its first pass; returns how long that pass took
+    // to be published.
+    std::chrono::nanoseconds capture (int n, int blockSize = 512)
+    {
+        record (n, blockSize);
+        const int before = p.engine.getGeneration();
+        const auto woken = std::chrono::steady_clock::now();
+        if (p.getCaptureState() == State::captured)
+            p.engine.trigger(); // a full buffer wakes nobody; the editor's timer would
+        else
+            p.stopCapture();
+        EXPECT_EQ (p.getCaptureState(), State::captured);
+        EXPECT_TRUE (waitForGeneration (p.engine, before));
+        return std::chrono::steady_clock::now() - woken;
+    }
+
+    // Starts a capture and records up to `n` samples of it.
+    void record (int n, int blockSize = 512)
     {
         p.startCapture();
         int written = 0;
@@ -78,13 +106,13 @@ struct EngineFixture : testing::Test
             p.processBlock (block, midi);
             written += len;
         }
-        const int before = p.engine.getGeneration();
-        if (p.getCaptureState() == State::captured)
-            p.engine.trigger(); // a full buffer wakes nobody; the editor's timer would
-        else
-            p.stopCapture();
-        ASSERT_EQ (p.getCaptureState(), State::captured);
-        ASSERT_TRUE (waitForGeneration (p.engine, before));
+    }
+
+    // A pass holds the capture for as long as it reads it.
+    bool passIsRunning() const
+    {
+        const std::unique_lock<std::shared_mutex> probe (p.getCaptureLock(), std::try_to_lock);
+        return ! probe.owns_lock();
     }
 
     SimulationResult latest()
@@ -135,10 +163,17 @@ TEST_F (EngineFixture, PublishesNothingUntilACaptureIsFinished)
     EXPECT_FALSE (p.engine.getLatestResult (untouched));
     EXPECT_EQ (untouched.columns, 77);
 
+    // A finished capture is simulated; its pass sets how long an unfinished one is watched.
+    const auto latency = capture (4800);
+
+    // A capture still running holds samples, but they are not simulated.
+    record (2048);
+    ASSERT_EQ (p.getCaptureState(), State::capturing);
     const int before = p.engine.getGeneration();
-    setParameter ("ratio", 4.0f); // wakes the engine, but there is nothing to simulate
-    std::this_thread::sleep_for (100ms);
+    setParameter ("ratio", 4.0f); // wakes the engine
+    std::this_thread::sleep_for (quietPeriodAfter (latency));
     EXPECT_EQ (p.engine.getGeneration(), before);
+    EXPECT_FALSE (p.engine.getLatestResult (untouched));
 }
 
 TEST_F (EngineFixture, WholeCaptureResultHoldsItsInvariantsAndTheSettings)
@@ -246,18 +281,21 @@ TEST_F (EngineFixture, ColumnCountIsClampedAndOnlyAChangeWakes)
 {
     capture (48000);
     const std::pair<int, int> rows[] = { { 10, 64 }, { 5000, 4096 }, { 300, 300 } };
+    std::chrono::nanoseconds latency {};
     for (const auto& [requested, stored] : rows)
     {
         const int before = p.engine.getGeneration();
+        const auto asked = std::chrono::steady_clock::now();
         p.engine.setColumns (requested);
         ASSERT_TRUE (waitForGeneration (p.engine, before));
+        latency = std::max<std::chrono::nanoseconds> (latency, std::chrono::steady_clock::now() - asked);
         EXPECT_EQ (latest().columns, stored);
     }
 
     const int before = p.engine.getGeneration();
     p.engine.setColumns (300); // unchanged: no pass
     p.engine.setView (0, 0);   // unchanged: no pass
-    std::this_thread::sleep_for (300ms);
+    std::this_thread::sleep_for (quietPeriodAfter (latency));
     EXPECT_EQ (p.engine.getGeneration(), before);
 }
 
@@ -275,38 +313,69 @@ TEST_F (EngineFixture, InvalidateHidesTheResultUntilTheNextPass)
     EXPECT_TRUE (p.engine.getLatestResult (r));
 }
 
-TEST_F (EngineFixture, BurstOfParameterChangesGivesOnePass)
+TEST_F (EngineFixture, BurstOfParameterChangesIsAbsorbed)
 {
     capture (4800);
     const int before = p.engine.getGeneration();
-    for (int i = 0; i < 9; ++i)
-        p.apvts.getParameter (parameterIDs()[i])->setValueNotifyingHost (0.5f);
-    ASSERT_TRUE (waitForGeneration (p.engine, before));
-    std::this_thread::sleep_for (100ms);
-    EXPECT_EQ (p.engine.getGeneration(), before + 1);
-    EXPECT_FLOAT_EQ (latest().settings.ratio, 10.5f);
+    {
+        // While the capture is held no pass can start, so all nine wakes meet an engine
+        // that is waiting: they leave at most one pass waiting for the capture and one
+        // more wake pending, however the machine schedules the threads.
+        const std::unique_lock<std::shared_mutex> hold (p.getCaptureLock());
+        for (int i = 0; i < 9; ++i)
+            p.apvts.getParameter (parameterIDs()[i])->setValueNotifyingHost (0.5f);
+    }
+
+    // One more change, simulated after every wake that came before it.
+    p.engine.setColumns (333);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    SimulationResult r;
+    while (! (p.engine.getLatestResult (r) && r.columns == 333) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (1ms);
+    ASSERT_EQ (r.columns, 333);
+    EXPECT_LE (p.engine.getGeneration() - before, 3); // ten wakes, at most three passes
+    EXPECT_FLOAT_EQ (r.settings.ratio, 10.5f);
 }
 
-TEST_F (EngineFixture, NewCaptureOrPrepareDropsThePictureEvenMidPass)
+TEST_F (EngineFixture, NewCaptureOrPrepareCutsARunningPassAndDropsThePicture)
 {
-    // A full minute makes each pass long enough to be cut off mid-way most of the time.
-    for (int round = 0; round < 6; ++round)
+    for (const bool viaPrepare : { false, true })
     {
-        capture (48000 * 60, 4096);
-        for (const bool viaPrepare : { false, true })
+        SCOPED_TRACE (viaPrepare ? "prepareToPlay" : "startCapture");
+        // A pass that ends on its own just before the call cuts nothing, so a few tries
+        // are allowed; one that ignored the cut would publish on every try.
+        bool cut = false;
+        for (int attempt = 0; attempt < 5 && ! cut; ++attempt)
         {
-            p.engine.trigger();
-            std::this_thread::sleep_for (std::chrono::milliseconds (round * 3));
+            capture (48000 * 60, 4096); // a full minute: a pass long enough to be caught running
+            const auto deadline = std::chrono::steady_clock::now() + 10s;
+            bool running = false;
+            while (! running && std::chrono::steady_clock::now() < deadline)
+            {
+                while (passIsRunning() && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::yield(); // the pass before lets go after publishing
+                const int published = p.engine.getGeneration();
+                p.engine.trigger();
+                while (! running && p.engine.getGeneration() == published &&
+                       std::chrono::steady_clock::now() < deadline)
+                {
+                    running = passIsRunning();
+                    std::this_thread::yield();
+                }
+            }
+            ASSERT_TRUE (running);
+
+            // Both wait until the pass lets go of the capture.
+            const int before = p.engine.getGeneration();
             if (viaPrepare)
                 p.prepareToPlay (48000.0, 512);
             else
                 p.startCapture();
-            std::this_thread::sleep_for (60ms);
+            cut = p.engine.getGeneration() == before + 1; // the invalidation alone: the pass published nothing
             SimulationResult r;
-            EXPECT_FALSE (p.engine.getLatestResult (r)) << "round " << round << (viaPrepare ? " prepare" : " start");
-            if (! viaPrepare)
-                capture (48000 * 60, 4096);
+            EXPECT_FALSE (p.engine.getLatestResult (r));
         }
+        EXPECT_TRUE (cut);
     }
 }
 

@@ -29,6 +29,17 @@ struct StateFixture : testing::Test
         juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xml), blob);
         return blob;
     }
+
+    // The text exactly as given, in the blob's frame: magic, length, text, zero.
+    static juce::MemoryBlock rawBlobOf (const std::string& text)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.size());
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    }
 };
 } // namespace
 
@@ -154,7 +165,19 @@ TEST_F (StateFixture, IgnoresBlobsThatAreNotItsOwn)
     const char invalidText[] = "VC2!\x20\0\0\0<PARAMETERS><PARAM id=\"ratio\" \xff\xff\xff\xff\xff\xff\xff\xff";
     p.setStateInformation (invalidText, (int) sizeof (invalidText) - 1);
 
+    for (const auto* text : {
+             // The root must be spelled as the tree's type; a restored "parameters" would be saved so.
+             "<parameters><PARAM id=\"threshold\" value=\"-40\"/></parameters>",
+             // An exponent the framework's number reader would overflow on, hidden behind a reference.
+             "<PARAMETERS><PARAM id=\"threshold\" value=\"-1e&#51;0047483647\"/></PARAMETERS>",
+         })
+    {
+        const auto blob = rawBlobOf (text);
+        p.setStateInformation (blob.getData(), (int) blob.getSize());
+    }
+
     EXPECT_FLOAT_EQ (value ("threshold"), -12.0f);
+    EXPECT_EQ (savedXml()->getTagName(), "PARAMETERS");
 }
 
 TEST_F (StateFixture, OlderTreesWithSomeParametersStillLoad)

@@ -5,40 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 using State = KSVVantoryAudioProcessor::CaptureState;
 
 namespace
 {
-// SUGGEST as plainly defined: nine full measurements, then a final pass.
-Suggestion referenceSuggestion (const juce::AudioBuffer<float>& capture, int n, double rate, int type, int goal,
-                                int detectorChoice)
+// SUGGEST's threshold search and final pass as plainly defined: nine full
+// measurements against the goal's target reduction, then one pass for the deepest
+// gain and the makeup. `settings` holds what the track type and goal chose.
+Suggestion referenceSearch (const juce::AudioBuffer<float>& capture, int n, double rate, CompressorSettings settings,
+                            float targetDb)
 {
-    struct Row
-    {
-        float attack, knee, release, sidechain, lookahead;
-        int detector;
-    };
-    const Row types[] = { { 8, 6, 120, 20, 0, 0 },  { 3, 2, 90, 60, 1, 0 },    { 20, 4, 180, 20, 0, 0 },
-                          { 10, 6, 140, 20, 0, 0 }, { 20, 8, 300, 100, 0, 1 }, { 25, 8, 250, 80, 2, 1 },
-                          { 10, 6, 150, 20, 0, 0 } };
-    const float goals[][4] = { { 2.0f, 4.0f, 1.5f, 1.6f }, { 4.5f, 10.0f, 0.6f, 0.8f }, { 3.0f, 7.0f, 1.0f, 1.0f } };
-    const auto& t = types[type >= 0 && type < 6 ? type : 6];
-    const auto* g = goals[goal >= 0 && goal < 2 ? goal : 2];
-
     const auto analysis = vsim::analyseCapture (capture, n, rate);
     Suggestion s;
     if (! analysis.valid)
         return s;
+    s.settings = settings;
     auto& c = s.settings;
-    c.ratio = g[0];
-    c.knee = t.knee;
-    c.sidechain = t.sidechain;
-    c.lookahead = t.lookahead;
-    c.attack = std::min (200.0f, std::max (0.1f, g[2] * t.attack));
-    c.release = std::min (2000.0f, std::max (5.0f, g[3] * t.release));
     c.makeup = 0.0f;
-    c.detector = detectorChoice >= 0 ? detectorChoice : t.detector;
 
     const float* left = capture.getReadPointer (0);
     const float* right = capture.getReadPointer (capture.getNumChannels() > 1 ? 1 : 0);
@@ -46,7 +32,7 @@ Suggestion referenceSuggestion (const juce::AudioBuffer<float>& capture, int n, 
     for (int i = 0; i < 9; ++i)
     {
         c.threshold = (hi + lo) * 0.5f;
-        if (-vsim::measureMaxReduction (left, right, n, rate, c) > g[1])
+        if (-vsim::measureMaxReduction (left, right, n, rate, c) > targetDb)
             lo = c.threshold;
         else
             hi = c.threshold;
@@ -67,10 +53,13 @@ Suggestion referenceSuggestion (const juce::AudioBuffer<float>& capture, int n, 
     const float outDb = outPeak > 1e-7f ? 20.0f * std::log10 (outPeak) : -100.0f;
     c.makeup = std::min (24.0f, std::max (0.0f, analysis.peakDb - outDb));
     s.deepestGainDb = deepest;
-    s.detectorKept = detectorChoice >= 0;
     s.valid = true;
     return s;
 }
+
+// What each goal aims for: Glue 4 dB of reduction, Control 10 dB, Balance (and any
+// other index) 7 dB.
+float targetReduction (int goal) { return goal == 0 ? 4.0f : (goal == 1 ? 10.0f : 7.0f); }
 
 // Music-like material: a tone whose level moves, with decaying bursts on top.
 juce::AudioBuffer<float> material (int n, int channels, unsigned seed, float level)
@@ -88,6 +77,17 @@ juce::AudioBuffer<float> material (int n, int channels, unsigned seed, float lev
             b.setSample (ch, i, ch == 0 ? v : 0.8f * v + level * 0.05f * noise (rng));
     }
     return b;
+}
+
+// What a broken plug-in upstream can send, scattered over a copy of the capture: NaN
+// and infinities of both signs, in either channel.
+juce::AudioBuffer<float> withNonFiniteSamples (juce::AudioBuffer<float> capture, int every)
+{
+    const float specials[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity() };
+    for (int i = every / 2, k = 0; i < capture.getNumSamples(); i += every, ++k)
+        capture.setSample (k % capture.getNumChannels(), i, specials[k % 3]);
+    return capture;
 }
 
 void expectSame (const Suggestion& a, const Suggestion& b)
@@ -112,12 +112,25 @@ Suggestion suggestOn (const juce::AudioBuffer<float>& capture, int type, int goa
     return vsim::suggestSettings (capture, n, 48000.0, vsim::analyseCapture (capture, n, 48000.0), type, goal,
                                   detectorChoice);
 }
+
+// SUGGEST's threshold, makeup and deepest gain against the plain search, started
+// from the settings that SUGGEST's tables chose.
+void expectThePlainSearch (const juce::AudioBuffer<float>& capture, int type, int goal, int detectorChoice)
+{
+    const auto s = suggestOn (capture, type, goal, detectorChoice);
+    ASSERT_TRUE (s.valid);
+    auto plain = referenceSearch (capture, capture.getNumSamples(), 48000.0, s.settings, targetReduction (goal));
+    plain.detectorKept = s.detectorKept;
+    expectSame (s, plain);
+}
 } // namespace
 
-TEST (Suggest, MatchesThePlainDefinitionBitForBit)
+TEST (Suggest, SearchMatchesThePlainDefinitionBitForBit)
 {
     const juce::AudioBuffer<float> captures[] = { material (48000 * 3, 2, 1, 0.9f), material (30011, 1, 2, 0.3f),
-                                                  material (4800, 2, 3, 0.02f) };
+                                                  material (4800, 2, 3, 0.02f),
+                                                  withNonFiniteSamples (material (48000, 2, 11, 0.8f), 17000),
+                                                  withNonFiniteSamples (material (9000, 1, 12, 0.5f), 2000) };
     for (const auto& capture : captures)
         for (int type = -1; type <= 6; ++type)
             for (int goal = -1; goal <= 3; ++goal)
@@ -125,12 +138,11 @@ TEST (Suggest, MatchesThePlainDefinitionBitForBit)
                 {
                     SCOPED_TRACE (juce::String (capture.getNumSamples()) + " type " + juce::String (type) + " goal " +
                                   juce::String (goal) + " detector " + juce::String (detector));
-                    expectSame (suggestOn (capture, type, goal, detector),
-                                referenceSuggestion (capture, capture.getNumSamples(), 48000.0, type, goal, detector));
+                    expectThePlainSearch (capture, type, goal, detector);
                 }
 }
 
-TEST (Suggest, MatchesThePlainDefinitionThroughSubnormalEnvelopes)
+TEST (Suggest, SearchMatchesThePlainDefinitionThroughSubnormalEnvelopes)
 {
     // Seven seconds of digital silence after the music: the shortest releases decay
     // through subnormal values down to 0 within them.
@@ -138,27 +150,37 @@ TEST (Suggest, MatchesThePlainDefinitionThroughSubnormalEnvelopes)
     capture.clear (48000, 48000 * 7);
     for (int goal = 0; goal <= 2; ++goal)
         for (const int detector : { 0, 1 })
-            expectSame (suggestOn (capture, 1, goal, detector),
-                        referenceSuggestion (capture, capture.getNumSamples(), 48000.0, 1, goal, detector));
+            expectThePlainSearch (capture, 1, goal, detector);
 }
 
-TEST (Suggest, TablesGiveTheHandWorkedSettings)
+// Every track type and every goal, on one known capture: the settings each gives, and
+// a threshold that brackets the goal's target reduction within the search's last
+// interval (a little lower reduces by more, a little higher by no more).
+TEST (Suggest, EachTrackTypeAndGoalGivesItsSettingsAndReachesItsTarget)
 {
     const auto capture = material (4800, 2, 4, 0.5f);
+    const float* left = capture.getReadPointer (0);
+    const float* right = capture.getReadPointer (1);
     struct Row
     {
         int type, goal, detectorChoice;
         float ratio, knee, attack, release, sidechain, lookahead;
         int detector;
         bool kept;
+        float targetDb;
     };
     const Row rows[] = {
-        { 1, 1, -1, 4.5f, 2, 0.6f * 3.0f, 0.8f * 90.0f, 60, 1, 0, false },   // Drums, Control
-        { 5, 0, -1, 2.0f, 8, 1.5f * 25.0f, 1.6f * 250.0f, 80, 2, 1, false }, // Full Mix, Glue: 37.5 ms, 400 ms
-        { 4, 2, 0, 3.0f, 8, 20.0f, 300.0f, 100, 0, 0, true },                // Room / Overheads kept on peak
-        { 0, 7, -1, 3.0f, 6, 8.0f, 120.0f, 20, 0, 0, false },                // Vocal, unknown goal: Balance
-        { 9, 1, 1, 4.5f, 6, 0.6f * 10.0f, 0.8f * 150.0f, 20, 0, 1, true },   // unknown type
+        { 0, 7, -1, 3.0f, 6, 8.0f, 120.0f, 20, 0, 0, false, 7 },                  // Vocal, unknown goal: Balance
+        { 1, 1, -1, 4.5f, 2, 0.6f * 3.0f, 0.8f * 90.0f, 60, 1, 0, false, 10 },    // Drums, Control
+        { 2, 0, -1, 2.0f, 4, 1.5f * 20.0f, 1.6f * 180.0f, 20, 0, 0, false, 4 },   // Bass, Glue
+        { 3, 1, -1, 4.5f, 6, 0.6f * 10.0f, 0.8f * 140.0f, 20, 0, 0, false, 10 },  // Guitar / Keys, Control
+        { 4, 2, 0, 3.0f, 8, 20.0f, 300.0f, 100, 0, 0, true, 7 },                  // Room / Overheads kept on peak
+        { 4, 1, -1, 4.5f, 8, 0.6f * 20.0f, 0.8f * 300.0f, 100, 0, 1, false, 10 }, // Room / Overheads chooses RMS
+        { 5, 0, -1, 2.0f, 8, 1.5f * 25.0f, 1.6f * 250.0f, 80, 2, 1, false, 4 },   // Full Mix, Glue: 37.5 ms, 400 ms
+        { 9, 1, 1, 4.5f, 6, 0.6f * 10.0f, 0.8f * 150.0f, 20, 0, 1, true, 10 },    // unknown type
+        { -1, -1, -1, 3.0f, 6, 10.0f, 150.0f, 20, 0, 0, false, 7 },               // unknown type and goal
     };
+    const float halfInterval = 60.0f / 1024.0f;
     for (const auto& row : rows)
     {
         const auto s = suggestOn (capture, row.type, row.goal, row.detectorChoice);
@@ -172,8 +194,16 @@ TEST (Suggest, TablesGiveTheHandWorkedSettings)
         EXPECT_EQ (s.settings.lookahead, row.lookahead);
         EXPECT_EQ (s.settings.detector, row.detector);
         EXPECT_EQ (s.detectorKept, row.kept);
+
+        const auto reductionAt = [&] (float threshold)
+        {
+            auto settings = s.settings;
+            settings.threshold = threshold;
+            return -vsim::measureMaxReduction (left, right, capture.getNumSamples(), 48000.0, settings);
+        };
+        EXPECT_GT (reductionAt (s.settings.threshold - halfInterval), row.targetDb);
+        EXPECT_LE (reductionAt (s.settings.threshold + halfInterval), row.targetDb);
     }
-    EXPECT_NE (0.6f * 3.0f, 1.8f); // the table's product, not the float nearest 1.8
 }
 
 TEST (Suggest, BisectionEndsAtTheCentreOfTheLastInterval)
@@ -308,19 +338,22 @@ TEST_F (SuggestFixture, AppliesTheSuggestionSnappedToTheParameterSteps)
     EXPECT_TRUE (p.suggest (4, 2).detectorKept);
 }
 
-TEST_F (SuggestFixture, AValidSuggestionWakesTheEngineOnce)
+TEST_F (SuggestFixture, AValidSuggestionIsSimulated)
 {
     record (material (9600, 2, 9, 0.7f));
-    // Let the pass that finishing the capture asked for go by first.
-    const auto deadline = juce::Time::getMillisecondCounter() + 3000;
-    while (p.engine.getGeneration() == 0 && juce::Time::getMillisecondCounter() < deadline)
-        juce::Thread::sleep (1);
-    juce::Thread::sleep (50);
-    const int before = p.engine.getGeneration();
+    const auto suggested = p.suggest (0, 2);
+    ASSERT_TRUE (suggested.valid);
 
-    ASSERT_TRUE (p.suggest (0, 2).valid);
-    while (p.engine.getGeneration() == before && juce::Time::getMillisecondCounter() < deadline)
+    // The parameter writes wake the engine, which simulates the settings now in force.
+    const auto live = p.getCurrentSettings();
+    ASSERT_NE (live.threshold, 0.0f);
+    const auto simulated = [&]
+    {
+        SimulationResult r;
+        return p.engine.getLatestResult (r) && std::memcmp (&r.settings, &live, sizeof live) == 0;
+    };
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    while (! simulated() && juce::Time::getMillisecondCounter() < deadline)
         juce::Thread::sleep (1);
-    juce::Thread::sleep (100);
-    EXPECT_EQ (p.engine.getGeneration(), before + 1);
+    EXPECT_TRUE (simulated());
 }

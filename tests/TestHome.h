@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <unistd.h>
@@ -35,5 +36,31 @@ public:
 
 private:
     std::filesystem::path path;
+};
+
+// Sets XDG_CONFIG_HOME (or unsets it for nullopt) and puts the old value back.
+class ScopedConfigHome
+{
+public:
+    explicit ScopedConfigHome (const std::optional<std::string>& value)
+    {
+        if (const char* old = std::getenv ("XDG_CONFIG_HOME"))
+            previous = old;
+        if (value)
+            setenv ("XDG_CONFIG_HOME", value->c_str(), 1);
+        else
+            unsetenv ("XDG_CONFIG_HOME");
+    }
+
+    ~ScopedConfigHome()
+    {
+        if (previous)
+            setenv ("XDG_CONFIG_HOME", previous->c_str(), 1);
+        else
+            unsetenv ("XDG_CONFIG_HOME");
+    }
+
+private:
+    std::optional<std::string> previous;
 };
 } // namespace vtest

@@ -1,12 +1,14 @@
-#include "processor/UntrustedXml.h"
+#include "support/UntrustedXml.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
 #include <random>
 
 namespace
 {
-bool accepted (const std::string& text) { return vsim::isPlainWellFormedXml (text.data(), text.size()); }
+bool accepted (const std::string& text) { return support::isPlainWellFormedXml (text.data(), text.size()); }
 } // namespace
 
 TEST (UntrustedXml, AcceptsWhatTheFrameworkWrites)
@@ -40,14 +42,13 @@ TEST (UntrustedXml, AcceptsWhatTheFrameworkWrites)
         {
             const auto text = root.toString (format).toStdString();
             ASSERT_TRUE (accepted (text)) << text;
-            const auto parsed = vsim::parseUntrustedXml (text.data(), text.size());
+            const auto parsed = support::parseUntrustedXml (text.data(), text.size());
             ASSERT_NE (parsed, nullptr);
             const auto direct = juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size()));
             EXPECT_TRUE (parsed->isEquivalentTo (direct.get(), false)); // only a gate in front of the framework
         }
     }
     EXPECT_TRUE (accepted ("<A/>\0trailing bytes after a zero are not text"));
-    EXPECT_TRUE (accepted ("<PARAM value=\"1.5e-123456789\" name=\"Take e1234567890\"/>"));
 }
 
 TEST (UntrustedXml, RefusesWhatItCannotVouchFor)
@@ -75,8 +76,6 @@ TEST (UntrustedXml, RefusesWhatItCannotVouchFor)
         "<A><!-- open comment </A>",
         "<A>\xff\xfe</A>",
         "<1A/>",
-        "<PARAM value=\"1e30047483647\"/>",
-        "<PARAM value=\" -2.5E+1234567890\"/>",
         // Found by fuzzing: sent the framework's reader into an endless loop.
         "<kqpreset format=\"9\" plugin=\"Other\"><loaded><PARloaded><?xml ve</kqprsion=\"1.0\" "
         "encoding=\"UTF-8\"?>\n\nKQPRESET format=\"1\" name=\"Full\">\n  <LOADED>\n    <P>ARAM id=\"thresh",
@@ -84,7 +83,7 @@ TEST (UntrustedXml, RefusesWhatItCannotVouchFor)
     for (const auto& text : rows)
     {
         EXPECT_FALSE (accepted (text)) << text;
-        EXPECT_EQ (vsim::parseUntrustedXml (text.data(), text.size()), nullptr);
+        EXPECT_EQ (support::parseUntrustedXml (text.data(), text.size()), nullptr);
     }
 
     std::string deep;
@@ -94,4 +93,47 @@ TEST (UntrustedXml, RefusesWhatItCannotVouchFor)
         deep += "</A>";
     EXPECT_TRUE (accepted (deep));
     EXPECT_FALSE (accepted ("<A>" + deep + "</A>"));
+}
+
+// The framework gathers a number's exponent into an int without an overflow check.
+TEST (UntrustedXml, RefusesAttributesThatReadAsNumbersTheFrameworkWouldOverflowOn)
+{
+    const std::string refused[] = {
+        "<PARAM value=\"1e30047483647\"/>",
+        "<PARAM value=\" -2.5E+1234567890\"/>",
+        "<A><B><PARAM id=\"x\" value=\".5e-1234567890\"/></B></A>",
+        // Decoded by the framework before anything reads it as a number.
+        "<PARAM value=\"1e&#51;0047483647\"/>",
+        "<PARAM value=\"&#x31;e3004748364&#55;\"/>",
+        "<PARAM value=\"\v1e30047483647\"/>",
+        "<PARAM value=\"&#12;1e30047483647\"/>",
+    };
+    for (const auto& text : refused)
+        EXPECT_EQ (support::parseUntrustedXml (text.data(), text.size()), nullptr) << text;
+
+    const std::string kept = "<PARAM value=\"1.5e-123456789\" name=\"Take e1234567890\" other=\"1.2.3e12345678901\"/>";
+    const auto parsed = support::parseUntrustedXml (kept.data(), kept.size());
+    ASSERT_NE (parsed, nullptr);
+    EXPECT_EQ (parsed->getStringAttribute ("name"), "Take e1234567890");
+}
+
+TEST (UntrustedNumbers, ReadsFiniteNumbersAndRefusesTheRest)
+{
+    const std::pair<juce::var, std::optional<double>> rows[] = {
+        { juce::var (2.5), 2.5 },
+        { juce::var (7), 7.0 },
+        { juce::var ("-18.25"), -18.25 },
+        { juce::var (" 3e2"), 300.0 },
+        { juce::var ("1e-123456789"), 0.0 },
+        { juce::var ("abc"), 0.0 }, // what the framework reads as zero stays zero
+        { juce::var(), 0.0 },
+        { juce::var ("1e30047483647"), std::nullopt },
+        { juce::var ("\v-1E+9999999999"), std::nullopt },
+        { juce::var ("1e999"), std::nullopt },
+        { juce::var ("-inf"), std::nullopt },
+        { juce::var ("nan"), std::nullopt },
+        { juce::var (std::numeric_limits<double>::infinity()), std::nullopt },
+    };
+    for (const auto& [value, expected] : rows)
+        EXPECT_EQ (support::readFiniteNumber (value), expected) << value.toString();
 }

@@ -24,13 +24,21 @@ fi
 program=$1 scratch=$2 keep=${3:-}
 [ -z "$keep" ] || mkdir -p "$keep"
 
-# A server of our own beside any other on the machine; no client may start one by itself.
-export JACK_DEFAULT_SERVER="vantory-e2e-$$" JACK_NO_START_SERVER=1
+# A server of our own beside any other on the machine, named after the scratch folder so
+# that a run cut short leaves an entry in the machine's server table that the next run
+# takes back; no client may start a server by itself.
+export JACK_DEFAULT_SERVER="vantory-e2e-$(printf %s "$scratch" | cksum | cut -d ' ' -f 1)" JACK_NO_START_SERVER=1
 
+# Ended in the reverse order of their start, each waited for: a JACK server that loses a
+# client while it goes down dies without freeing its entry in the machine's server table,
+# which holds only a few.
 pids=()
 cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null
+        wait "${pids[i]}" 2>/dev/null
+    done
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
@@ -100,7 +108,8 @@ drag() { # drag <x> <y> <dy>: press, move in steps, release
     xdotool mouseup 1
 }
 
-jackd --no-realtime -d dummy -r 48000 -p 512 >"$scratch/jackd.log" 2>&1 &
+# Deaf to SIGPIPE, so that a client that dies under it cannot take it down uncleanly.
+(trap '' PIPE && exec jackd --no-realtime -d dummy -r 48000 -p 512) >"$scratch/jackd.log" 2>&1 &
 pids+=($!)
 until_true 30 jack_lsp >/dev/null 2>&1 || fail "the JACK dummy server did not start"
 jack_metro -n vantory-e2e-tone -b 150 -f 220 -A 0.7 -D 120 >"$scratch/metro.log" 2>&1 &

@@ -14,6 +14,8 @@ packages=(
   zlib1g-dev libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev
   # fonts embedded into the editor
   fonts-inter fonts-jetbrains-mono
+  # opens the manual, the presets folder and the maker's web address (brand/DesktopOpener.h)
+  xdg-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils imagemagick xdotool

@@ -91,7 +91,7 @@ TEST (Art, CommittedFilesAreWhatTheGeneratorRenders)
     }
 }
 
-TEST (Art, CapFaceSitsWherePartFiveOneOhSevenExpectsIt)
+TEST (Art, CapFaceFillsItsCentredRectangle)
 {
     // On a scale where the image is 93.28 units tall, the cap is 58.08 units tall and
     // 102.08 (wide) or 58.08 (square) units wide, centred.

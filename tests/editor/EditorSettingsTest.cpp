@@ -16,19 +16,21 @@ juce::MemoryBlock bytesOf (const char* text) { return { text, std::strlen (text)
 
 struct EditorSettings : testing::Test
 {
-    juce::TemporaryFile folder;
+    // In the test's temporary home, which goes with the test process.
+    const juce::File folder =
+        juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("editor-settings");
     juce::File file;
 
     void SetUp() override
     {
-        ASSERT_TRUE (folder.getFile().createDirectory());
-        file = folder.getFile().getChildFile ("KSV Vantory.settings");
+        ASSERT_TRUE (folder.createDirectory());
+        file = folder.getChildFile ("KSV Vantory.settings");
     }
 
     void TearDown() override
     {
-        folder.getFile().setReadOnly (false, true);
-        folder.getFile().deleteRecursively();
+        folder.setReadOnly (false, true);
+        folder.deleteRecursively();
     }
 
     juce::File asideFile() const { return file.getSiblingFile ("KSV Vantory.settings.broken"); }
@@ -97,7 +99,7 @@ TEST_F (EditorSettings, FileThatCannotBeReadOrPutAsideReadsAsEmpty)
 
     // A broken file in a folder that cannot change: empty, in memory only, the file untouched.
     ASSERT_TRUE (file.replaceWithText ("<PROPERTIES"));
-    ASSERT_TRUE (folder.getFile().setReadOnly (true));
+    ASSERT_TRUE (folder.setReadOnly (true));
     const auto settings = openEditorSettings (file);
     EXPECT_EQ (settings->getAllProperties().size(), 0);
     settings->setValue ("tourSeen", true);

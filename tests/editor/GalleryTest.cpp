@@ -1,4 +1,4 @@
-// Not a check: draws the real widgets of this Part (lamp buttons in every state, a combo
+// Not a check: draws the editor's real widgets (lamp buttons in every state, a combo
 // box at rest, active and disabled, and a popup menu's items) into one PNG, to look at.
 //
 //   VANTORY_GALLERY=/tmp/gallery.png vantory_tests --gtest_also_run_disabled_tests --gtest_filter='*Gallery*'

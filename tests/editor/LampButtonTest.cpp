@@ -121,7 +121,7 @@ TEST (LampButton, LampLightsOnTheTwentyEighthTickAndFadesOnTheFiftyFourth)
     EXPECT_FLOAT_EQ (button.getLampLevel(), 0.0f);
 }
 
-TEST (LampButton, FadeStepsFollowThePart)
+TEST (LampButton, EachFadeStepCoversAShareOfTheWayLeft)
 {
     LampButton button ("RMS", false);
     button.setSize (52, 31);

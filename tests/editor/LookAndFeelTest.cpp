@@ -12,7 +12,7 @@ using edtest::near;
 using edtest::over;
 using edtest::pixel;
 
-TEST (Palette, HasTheValuesOfThePart)
+TEST (Palette, HoldsTheThemeColours)
 {
     EXPECT_EQ (Palette::window.getARGB(), 0xff161514u);
     EXPECT_EQ (Palette::raised.getARGB(), 0xff252321u);

@@ -92,6 +92,28 @@ struct Controls
     juce::Colour statusColour() const { return status.findColour (juce::Label::textColourId); }
     bool hasPicture() const { return display.readoutAt (0).valid; }
 
+    // The detector lamps that are lit, by name: "AUTO PEAK", "RMS", ...
+    juce::String litDetectorLamps() const
+    {
+        juce::StringArray lit;
+        for (auto* lamp : { &autoButton, &peak, &rms })
+            if (lamp->getToggleState())
+                lit.add (lamp->getButtonText());
+        return lit.joinIntoString (" ");
+    }
+
+    // The status text in its colour beside the capture button's text and lamp.
+    ::testing::AssertionResult shows (const juce::String& text, juce::Colour colour, const juce::String& button,
+                                      bool lamp) const
+    {
+        if (statusText() == text && statusColour() == colour && capture.getButtonText() == button &&
+            capture.getToggleState() == lamp)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "status \"" << statusText() << "\" in " << statusColour().toDisplayString (true) << ", button \""
+               << capture.getButtonText() << "\" with its lamp " << (capture.getToggleState() ? "on" : "off");
+    }
+
     // Clicks a button as the framework would: only while it is enabled.
     static void click (juce::Button& button)
     {
@@ -186,34 +208,22 @@ TEST_F (EditorTest, OpensAtItsFixedSizeWithEveryControlInPlace)
 
 TEST_F (EditorTest, StatusFollowsEveryCaptureState)
 {
-    EXPECT_EQ (ui->statusText(), "READY");
-    EXPECT_TRUE (edtest::near (ui->statusColour(), grey, 0));
-    EXPECT_EQ (ui->capture.getButtonText(), "CAPTURE");
-    EXPECT_FALSE (ui->capture.getToggleState());
+    EXPECT_TRUE (ui->shows ("READY", grey, "CAPTURE", false));
 
     Controls::click (ui->capture);
-    EXPECT_EQ (ui->statusText(), "ARMED  |  WAITING FOR TRANSPORT");
-    EXPECT_TRUE (edtest::near (ui->statusColour(), red, 0));
-    EXPECT_EQ (ui->capture.getButtonText(), "CANCEL");
-    EXPECT_TRUE (ui->capture.getToggleState());
+    EXPECT_TRUE (ui->shows ("ARMED  |  WAITING FOR TRANSPORT", red, "CANCEL", true));
 
     // The seconds count up at every tick while recording.
     play (processor, 0.5);
     tick (*editor);
-    EXPECT_EQ (ui->statusText(), "RECORDING  0.5 s / 60 s");
-    EXPECT_TRUE (edtest::near (ui->statusColour(), red, 0));
-    EXPECT_EQ (ui->capture.getButtonText(), "STOP");
-    EXPECT_TRUE (ui->capture.getToggleState());
+    EXPECT_TRUE (ui->shows ("RECORDING  0.5 s / 60 s", red, "STOP", true));
     play (processor, 12.0);
     tick (*editor);
-    EXPECT_EQ (ui->statusText(), "RECORDING  12.5 s / 60 s");
+    EXPECT_TRUE (ui->shows ("RECORDING  12.5 s / 60 s", red, "STOP", true));
 
     // STOP after samples arrived shows the capture at once, before any tick.
     Controls::click (ui->capture);
-    EXPECT_EQ (ui->statusText(), "CAPTURED  12.50 s @ 48.0 kHz");
-    EXPECT_TRUE (edtest::near (ui->statusColour(), amber, 0));
-    EXPECT_EQ (ui->capture.getButtonText(), "RECAPTURE");
-    EXPECT_FALSE (ui->capture.getToggleState());
+    EXPECT_TRUE (ui->shows ("CAPTURED  12.50 s @ 48.0 kHz", amber, "RECAPTURE", false));
 }
 
 TEST_F (EditorTest, CaptureEndsByItselfAtSixtySeconds)
@@ -221,8 +231,7 @@ TEST_F (EditorTest, CaptureEndsByItselfAtSixtySeconds)
     Controls::click (ui->capture);
     play (processor, 61.0, 0.1f);
     tick (*editor);
-    EXPECT_EQ (ui->statusText(), "CAPTURED  60.00 s @ 48.0 kHz");
-    EXPECT_EQ (ui->capture.getButtonText(), "RECAPTURE");
+    EXPECT_TRUE (ui->shows ("CAPTURED  60.00 s @ 48.0 kHz", amber, "RECAPTURE", false));
 }
 
 TEST_F (EditorTest, SampleRateOfZeroCountsNoTime)
@@ -233,7 +242,7 @@ TEST_F (EditorTest, SampleRateOfZeroCountsNoTime)
     juce::MidiBuffer midi;
     processor.processBlock (block, midi); // nothing fits: the capture is finished at once
     tick (*editor);
-    EXPECT_EQ (ui->statusText(), "CAPTURED  0.00 s @ 0.0 kHz");
+    EXPECT_TRUE (ui->shows ("CAPTURED  0.00 s @ 0.0 kHz", amber, "RECAPTURE", false));
 }
 
 TEST_F (EditorTest, CancelWhileArmedOrStopBeforeAnySampleIsReadyAgain)
@@ -241,8 +250,7 @@ TEST_F (EditorTest, CancelWhileArmedOrStopBeforeAnySampleIsReadyAgain)
     Controls::click (ui->capture);
     Controls::click (ui->capture); // CANCEL
     EXPECT_EQ (processor.getCaptureState(), KSVVantoryAudioProcessor::idle);
-    EXPECT_EQ (ui->statusText(), "READY");
-    EXPECT_EQ (ui->capture.getButtonText(), "CAPTURE");
+    EXPECT_TRUE (ui->shows ("READY", grey, "CAPTURE", false));
 
     // A host's empty block starts the recording without a sample in it.
     Controls::click (ui->capture);
@@ -251,10 +259,10 @@ TEST_F (EditorTest, CancelWhileArmedOrStopBeforeAnySampleIsReadyAgain)
     processor.processBlock (empty, midi);
     tick (*editor);
     ASSERT_EQ (processor.getCaptureState(), KSVVantoryAudioProcessor::capturing);
-    EXPECT_EQ (ui->capture.getButtonText(), "STOP");
+    EXPECT_TRUE (ui->shows ("RECORDING  0.0 s / 60 s", red, "STOP", true));
     Controls::click (ui->capture);
     EXPECT_EQ (processor.getCaptureState(), KSVVantoryAudioProcessor::idle);
-    EXPECT_EQ (ui->statusText(), "READY");
+    EXPECT_TRUE (ui->shows ("READY", grey, "CAPTURE", false));
 }
 
 TEST_F (EditorTest, RecaptureEmptiesTheDisplayAndArms)
@@ -269,7 +277,7 @@ TEST_F (EditorTest, RecaptureEmptiesTheDisplayAndArms)
     Controls::click (ui->capture); // RECAPTURE
     EXPECT_FALSE (ui->hasPicture());
     EXPECT_EQ (ui->display.getNumPins(), 0);
-    EXPECT_EQ (ui->statusText(), "ARMED  |  WAITING FOR TRANSPORT");
+    EXPECT_TRUE (ui->shows ("ARMED  |  WAITING FOR TRANSPORT", red, "CANCEL", true));
 
     // The engine's invalidated result keeps it empty.
     tick (*editor);
@@ -285,8 +293,7 @@ TEST_F (EditorTest, PrepareToPlayOnAFinishedCaptureBringsBackAnEmptyReadyWindow)
 
     processor.prepareToPlay (44100.0, 512);
     tick (*editor);
-    EXPECT_EQ (ui->statusText(), "READY");
-    EXPECT_EQ (ui->capture.getButtonText(), "CAPTURE");
+    EXPECT_TRUE (ui->shows ("READY", grey, "CAPTURE", false));
     EXPECT_FALSE (ui->hasPicture());
     EXPECT_FALSE (ui->suggest.isEnabled());
 }
@@ -297,8 +304,7 @@ TEST_F (EditorTest, ClosingWhileRecordingLeavesTheCaptureRunning)
     play (processor, 1.0);
     reopen();
     EXPECT_EQ (processor.getCaptureState(), KSVVantoryAudioProcessor::capturing);
-    EXPECT_EQ (ui->statusText(), "RECORDING  1.0 s / 60 s");
-    EXPECT_EQ (ui->capture.getButtonText(), "STOP");
+    EXPECT_TRUE (ui->shows ("RECORDING  1.0 s / 60 s", red, "STOP", true));
 }
 
 TEST_F (EditorTest, SuggestWithoutAUsableCaptureChangesNothing)
@@ -365,36 +371,28 @@ TEST_F (EditorTest, GoalTextStartsWithGlue)
 
 TEST_F (EditorTest, DetectorLampsShowAutoBesideTheDetector)
 {
-    EXPECT_TRUE (ui->autoButton.getToggleState());
-    EXPECT_TRUE (ui->peak.getToggleState());
-    EXPECT_FALSE (ui->rms.getToggleState());
+    EXPECT_EQ (ui->litDetectorLamps(), "AUTO PEAK");
 
     Controls::click (ui->rms);
     EXPECT_FALSE (processor.getDetectorAuto());
     EXPECT_EQ (parameterValue (processor, "detector"), 1.0f);
-    EXPECT_FALSE (ui->autoButton.getToggleState());
-    EXPECT_FALSE (ui->peak.getToggleState());
-    EXPECT_TRUE (ui->rms.getToggleState());
+    EXPECT_EQ (ui->litDetectorLamps(), "RMS");
 
     // AUTO leaves the detector alone, so RMS stays lit beside it.
     Controls::click (ui->autoButton);
-    EXPECT_TRUE (processor.getDetectorAuto());
     EXPECT_TRUE (processor.apvts.state.getProperty ("detectorAuto"));
     EXPECT_EQ (parameterValue (processor, "detector"), 1.0f);
-    EXPECT_TRUE (ui->autoButton.getToggleState());
-    EXPECT_TRUE (ui->rms.getToggleState());
+    EXPECT_EQ (ui->litDetectorLamps(), "AUTO RMS");
 
     Controls::click (ui->peak);
     EXPECT_FALSE (processor.getDetectorAuto());
     EXPECT_EQ (parameterValue (processor, "detector"), 0.0f);
-    EXPECT_TRUE (ui->peak.getToggleState());
-    EXPECT_FALSE (ui->rms.getToggleState());
+    EXPECT_EQ (ui->litDetectorLamps(), "PEAK");
 
     // A change from the host shows at the next tick.
     setParameter (processor, "detector", 1.0f);
     tick (*editor);
-    EXPECT_TRUE (ui->rms.getToggleState());
-    EXPECT_FALSE (ui->peak.getToggleState());
+    EXPECT_EQ (ui->litDetectorLamps(), "RMS");
 }
 
 TEST_F (EditorTest, CopyClonesTheCurrentSettingsIntoTheOtherSlot)
@@ -536,8 +534,7 @@ TEST_F (EditorTest, ZoomAsksTheEngineForTheNewView)
 TEST_F (CapturedEditorTest, WindowOpenedOnAFinishedCaptureCatchesUpOnItsFirstTick)
 {
     // At once: the captured status, before any tick.
-    EXPECT_EQ (ui.capture.getButtonText(), "RECAPTURE");
-    EXPECT_EQ (ui.statusText(), "CAPTURED  8.00 s @ 48.0 kHz");
+    EXPECT_TRUE (ui.shows ("CAPTURED  8.00 s @ 48.0 kHz", amber, "RECAPTURE", false));
     EXPECT_FALSE (ui.hasPicture());
 
     // The engine is idle with its result for the editor's 940 columns; the first tick

@@ -1,6 +1,6 @@
-// The typeface layer: each Windows name of the Parts resolves to an embedded face, the
-// theme fonts carry those faces at the heights asked for, "Consolas" is monospaced, and
-// nothing outside the layer changes.
+// The typeface layer: each Windows typeface name the theme uses resolves to an embedded
+// face, the theme fonts carry those faces at the heights asked for, "Consolas" is
+// monospaced, and nothing outside the layer changes.
 
 #include "editor/LookAndFeel.h"
 #include "editor/Typefaces.h"

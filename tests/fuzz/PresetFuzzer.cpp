@@ -10,17 +10,19 @@ namespace
 {
 struct Session
 {
-    vtest::TemporaryHome home; // never the real user's presets
     juce::ScopedJuceInitialiser_GUI juce;
     KSVVantoryAudioProcessor processor;
-    juce::File input = juce::File (home.get().string()).getChildFile ("input.kqpreset");
+    juce::File input;
 };
 
-// Built once and never destroyed: the framework's own statics are already gone
-// when exit handlers would run a destructor.
 Session& session()
 {
-    static auto* s = new Session();
+    // Never the real user's presets. The home is a plain static, so libFuzzer's exit
+    // removes it; the session is built once and never destroyed, because the
+    // framework's own statics are already gone when exit handlers would run its
+    // destructor.
+    static const vtest::TemporaryHome home;
+    static auto* s = new Session { {}, {}, juce::File (home.get().string()).getChildFile ("input.kqpreset") };
     return *s;
 }
 } // namespace

@@ -2,16 +2,19 @@
 // foreign or damaged project would, then saves the state again. The processor
 // must stay usable: no crash, no hang, finite parameters, audio passing through.
 #include "processor/PluginProcessor.h"
+#include "tests/TestHome.h"
 
 #include <cmath>
 #include <cstdlib>
 
 namespace
 {
-// Built once and never destroyed: the framework's own statics are already gone
-// when exit handlers would run a destructor.
 KSVVantoryAudioProcessor& processor()
 {
+    // The presets folder goes into a temporary home, which libFuzzer's exit removes.
+    // The processor is built once and never destroyed: the framework's own statics
+    // are already gone when exit handlers would run its destructor.
+    static const vtest::TemporaryHome home;
     static auto* juce = new juce::ScopedJuceInitialiser_GUI();
     static auto* p = new KSVVantoryAudioProcessor();
     juce::ignoreUnused (juce);

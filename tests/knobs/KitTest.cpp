@@ -178,6 +178,15 @@ TEST (KitFromLoader, AbsurdValuesAreClamped)
         { R"({"start_deg": 1e999, "end_deg": -1e999})", 0, 0, 0, 0, -150.0f, 150.0f },
         { R"({"start_deg": -100000, "end_deg": 100000})", 0, 0, 0, 0, -Kit::maxDegrees, Kit::maxDegrees },
         { R"({"start_deg": "-90", "end_deg": "x"})", 0, 0, 0, 0, -90.0f, 0.0f },
+        // Found by fuzzing: after a minus sign the framework's parser reads a quoted run of digits as a number.
+        { R"({"frames": 3, "start_deg": -"00000000000000000000000000000000000008246591317673974898"})", 0, 0, 0, 0,
+          -150.0f, 150.0f },
+        { R"({"frames": -x})", 0, 0, 0, 0, -150.0f, 150.0f },
+        { R"({"frames": 3, "start_deg": -)", 0, 0, 0, 0, -150.0f, 150.0f },
+        { R"({"frames": 3, "start_deg": -90, "end_deg": 1e-5})", 3, 0, 0, 0, -90.0f, 0.00001f },
+        // Text whose exponent the framework's number reader would overflow on: refused before it reads it.
+        { R"({"frames": "1e30047483647", "segments": " 2E+9999999999", "start_deg": "-1e30047483647"})", 0, 0, 0, 0,
+          -150.0f, 150.0f },
         // Nesting and digit runs that the framework's parser cannot take safely.
         { "{\"frames\": 3, \"x\": " + std::string (1000, '[') + "}", 0, 0, 0, 0, -150.0f, 150.0f },
         { R"({"frames": 3, "x": 1234567890123456789012345})", 0, 0, 0, 0, -150.0f, 150.0f },

@@ -39,7 +39,8 @@ if(CMAKE_CXX_COMPILER_ID MATCHES Clang)
     juce_add_console_app(fuzz_kit_manifest PRODUCT_NAME "fuzz_kit_manifest" VERSION ${PROJECT_VERSION})
     target_sources(fuzz_kit_manifest PRIVATE
         ${CMAKE_CURRENT_LIST_DIR}/FuzzKitManifest.cpp
-        ${PROJECT_SOURCE_DIR}/knobs/Kit.cpp)
+        ${PROJECT_SOURCE_DIR}/knobs/Kit.cpp
+        ${PROJECT_SOURCE_DIR}/support/UntrustedXml.cpp)
     target_include_directories(fuzz_kit_manifest PRIVATE ${PROJECT_SOURCE_DIR})
     target_compile_definitions(fuzz_kit_manifest PRIVATE JUCE_USE_CURL=0 JUCE_WEB_BROWSER=0)
     target_compile_options(fuzz_kit_manifest PRIVATE -fsanitize=fuzzer,address -fno-omit-frame-pointer)

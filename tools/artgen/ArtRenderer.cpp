@@ -642,74 +642,80 @@ juce::Image backplateImage (juce::Typeface::Ptr engravingFace)
 }
 
 //==============================================================================
-// Logo: a light word-mark on transparency (the header strip tints it by brightness).
+// Logo: a light mark and word-mark on transparency (the header strip tints it by
+// brightness: white is opaque, grey translucent).
+//
+// The strip draws the image 69 x 23 pixels (and 138 x 46 at 2x) with the framework's
+// bilinear sampling, which reads only the source pixels next to each screen pixel's
+// centre: a feature thinner than a screen pixel may vanish, and an edge between two
+// pixels blurs. So the logo is laid out on the strip's own pixel grid (one unit = one
+// pixel at 1x = 866 / 69 source pixels): straight edges on cell boundaries, every part
+// at least a pixel thick, so that it is sharp at 1x and at 2x.
 
 juce::Image logoImage (juce::Typeface::Ptr face)
 {
     constexpr int W = 866, H = 288;
-    constexpr float margin = 12.0f;
+    constexpr float unit = (float) W / 69.0f;
+    // The strip fits the image to its 23-pixel height, 0.026 pixels below the top.
+    const auto toImage = juce::AffineTransform::translation (0.0f, -0.026f).scaled (unit);
 
-    // Laid out in its own units around a ring of radius 100 centred on (0, 0), then
-    // fitted into the image. Two tones: full white for the ring, the curve and the
-    // letters, a dimmer one for the threshold dots (the tint turns brightness into opacity).
-    const float ringR = 100.0f, ringStroke = 17.0f;
-    juce::Path bright, dim;
+    // The mark: a rounded frame (the graph), the threshold level as a dim dashed line,
+    // and the transfer curve: one to one up to the knee on the threshold, flatter above.
+    juce::Path inside;
+    inside.addRoundedRectangle (2.0f, 2.0f, 19.0f, 19.0f, 3.0f);
+    juce::Path frame;
+    frame.addRoundedRectangle (1.0f, 1.0f, 21.0f, 21.0f, 4.0f);
+    frame.addPath (inside);
+    frame.setUsingNonZeroWinding (false);
 
-    juce::Path ring;
-    ring.addEllipse (-ringR, -ringR, 2 * ringR, 2 * ringR);
-    juce::PathStrokeType (ringStroke).createStrokedPath (ring, ring);
-    bright.addPath (ring);
+    juce::Path threshold;
+    for (float x = 3.0f; x < 20.0f; x += 3.0f)
+        threshold.addRectangle (x, 12.0f, 2.0f, 1.0f);
 
-    // The transfer curve: straight up to the knee, then a flatter slope; clipped to the ring.
+    juce::Path curve;
     {
-        const float inner = ringR - ringStroke / 2.0f;
-        juce::Path curve;
-        curve.startNewSubPath (-inner, inner * 0.72f);
-        curve.lineTo (-18.0f, -4.0f);
-        curve.quadraticTo (2.0f, -22.0f, 26.0f, -30.0f);
-        curve.lineTo (inner, -56.0f);
-        juce::Path stroked;
-        juce::PathStrokeType (14.0f, juce::PathStrokeType::curved, juce::PathStrokeType::butt)
-            .createStrokedPath (stroked, curve);
-        bright.addPath (stroked);
-
-        for (float x = -inner + 10.0f; x < inner - 12.0f; x += 19.0f)
-            if (std::abs (x + 2.0f) > 14.0f)
-                dim.addRoundedRectangle (x, -17.0f - 2.5f, 9.0f, 5.0f, 2.5f);
+        juce::Path line;
+        line.startNewSubPath (1.0f, 22.0f);
+        line.lineTo (11.0f, 12.0f);
+        line.lineTo (22.0f, 9.25f);
+        juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
+            .createStrokedPath (curve, line);
     }
 
-    // The letters, their cap height matched to 0.86 of the ring's outer diameter.
+    juce::Image image (juce::Image::ARGB, W, H, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        g.addTransform (toImage);
+        g.setColour (juce::Colours::white);
+        g.fillPath (frame);
+
+        // The threshold and the curve run into the frame's inner edge.
+        g.reduceClipRegion (inside);
+        g.setColour (juce::Colour (0xff8c8c8c));
+        g.fillPath (threshold);
+        g.setColour (juce::Colours::white);
+        g.fillPath (curve);
+    }
+
+    // The letters: from column 26 to 68 at most, on the baseline at row 19, their cap
+    // height a whole number of pixels, at most 15 (from row 4).
     if (face != nullptr)
     {
         juce::GlyphArrangement ga;
-        ga.addLineOfText (juce::Font (face).withHeight (300.0f).withExtraKerningFactor (0.05f), "KSV", 0.0f, 0.0f);
+        ga.addLineOfText (juce::Font (face).withHeight (300.0f).withExtraKerningFactor (0.04f), "KSV", 0.0f, 0.0f);
         juce::Path letters;
         ga.createPath (letters);
         const auto b = letters.getBounds();
-        const float outer = 2 * ringR + ringStroke;
-        const float scale = 0.86f * outer / b.getHeight();
-        letters.applyTransform (juce::AffineTransform::translation (-b.getX(), -b.getCentreY())
+        const float capHeight = std::floor (std::min (15.0f, 42.0f * b.getHeight() / b.getWidth()));
+        const float scale = capHeight / b.getHeight();
+        letters.applyTransform (juce::AffineTransform::translation (-b.getX(), -b.getBottom())
                                     .scaled (scale)
-                                    .translated (ringR + ringStroke / 2.0f + 46.0f, 0.0f));
-        bright.addPath (letters);
+                                    .translated (26.0f, 19.0f)
+                                    .followedBy (toImage));
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::white);
+        g.fillPath (letters);
     }
-
-    // Fit both into the image, centred.
-    auto all = bright;
-    all.addPath (dim);
-    const auto bounds = all.getBounds();
-    const float scale =
-        std::min (((float) W - 2 * margin) / bounds.getWidth(), ((float) H - 2 * margin) / bounds.getHeight());
-    const auto fit = juce::AffineTransform::translation (-bounds.getCentreX(), -bounds.getCentreY())
-                         .scaled (scale)
-                         .translated ((float) W / 2.0f, (float) H / 2.0f);
-
-    juce::Image image (juce::Image::ARGB, W, H, true, juce::SoftwareImageType());
-    juce::Graphics g (image);
-    g.setColour (juce::Colours::white);
-    g.fillPath (bright, fit);
-    g.setColour (juce::Colour (0xff9a9a9a));
-    g.fillPath (dim, fit);
     return image;
 }
 } // namespace

@@ -1,4 +1,4 @@
-#include "processor/UntrustedXml.h"
+#include "support/UntrustedXml.h"
 
 #include <cmath>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vsim
+namespace support
 {
 namespace
 {
@@ -15,29 +15,53 @@ constexpr size_t maxDepth = 64;
 bool isNameStart (char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':'; }
 bool isNameChar (char c) { return isNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool isDigit (char c) { return c >= '0' && c <= '9'; }
 
-// The framework reads a number's exponent into an int without an overflow check,
-// so a value that reads as a number must not carry more than nine exponent digits.
-bool hasOverlongExponent (std::string_view value)
+// The framework reads a number's exponent into an int without an overflow check, so
+// text that it reads as a number must not carry more than nine exponent digits. The
+// walk is the framework's own: its white space, a sign, digits with at most one
+// point, then the exponent.
+bool hasOverlongExponent (const juce::String& text)
 {
-    size_t i = 0;
-    while (i < value.size() && isSpace (value[i]))
-        ++i;
-    if (i < value.size() && (value[i] == '+' || value[i] == '-'))
-        ++i;
-    const size_t mantissa = i;
-    while (i < value.size() && (isDigit (value[i]) || value[i] == '.'))
-        ++i;
-    if (i == mantissa || i >= value.size() || (value[i] != 'e' && value[i] != 'E'))
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    if (*p == '+' || *p == '-')
+        ++p;
+    bool mantissa = false, point = false;
+    for (;; ++p)
+    {
+        if (p.isDigit())
+            mantissa = true;
+        else if (*p == '.' && ! point)
+            point = true;
+        else
+            break;
+    }
+    if (! mantissa || (*p != 'e' && *p != 'E'))
         return false;
-    ++i;
-    if (i < value.size() && (value[i] == '+' || value[i] == '-'))
-        ++i;
-    size_t digits = 0;
-    while (i < value.size() && isDigit (value[i]))
-        ++i, ++digits;
+    ++p;
+    if (*p == '+' || *p == '-')
+        ++p;
+    int digits = 0;
+    for (; p.isDigit(); ++p)
+        ++digits;
     return digits > 9;
+}
+
+// Every attribute may be read as a number later: by our readers, and by the
+// framework's parameter tree when it restores parameter values.
+bool anyAttributeHasOverlongExponent (const juce::XmlElement& root)
+{
+    std::vector<const juce::XmlElement*> pending { &root };
+    while (! pending.empty())
+    {
+        const auto* element = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < element->getNumAttributes(); ++i)
+            if (hasOverlongExponent (element->getAttributeValue (i)))
+                return true;
+        for (const auto* child : element->getChildIterator())
+            pending.push_back (child);
+    }
+    return false;
 }
 
 // A linear scan over the document; every branch consumes input or fails.
@@ -129,7 +153,6 @@ private:
             if (pos >= text.size() || (text[pos] != '"' && text[pos] != '\''))
                 return false;
             const char quote = text[pos++];
-            const size_t valueStart = pos;
             while (pos < text.size() && text[pos] != quote)
             {
                 if (text[pos] == '<')
@@ -139,7 +162,7 @@ private:
                 else if (! reference())
                     return false;
             }
-            if (hasOverlongExponent (text.substr (valueStart, pos - valueStart)) || ! consume (quote))
+            if (! consume (quote))
                 return false;
         }
     }
@@ -231,16 +254,23 @@ bool isPlainWellFormedXml (const char* text, size_t numBytes)
     return Scanner ({ text, numBytes }).document();
 }
 
-std::optional<double> readFiniteNumber (const juce::var& value)
-{
-    const double number = value.isString() ? value.toString().getDoubleValue() : (double) value;
-    return std::isfinite (number) ? std::optional<double> (number) : std::nullopt;
-}
-
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* text, size_t numBytes)
 {
     if (! isPlainWellFormedXml (text, numBytes))
         return {};
-    return juce::parseXML (juce::String::fromUTF8 (text, (int) strnlen (text, numBytes)));
+    // Checked once the framework has decoded the text: a character reference or
+    // unusual white space must not hide an exponent.
+    auto xml = juce::parseXML (juce::String::fromUTF8 (text, (int) strnlen (text, numBytes)));
+    if (xml == nullptr || anyAttributeHasOverlongExponent (*xml))
+        return {};
+    return xml;
 }
-} // namespace vsim
+
+std::optional<double> readFiniteNumber (const juce::var& value)
+{
+    if (value.isString() && hasOverlongExponent (value.toString()))
+        return std::nullopt;
+    const auto number = (double) value;
+    return std::isfinite (number) ? std::optional<double> (number) : std::nullopt;
+}
+} // namespace support

@@ -4,20 +4,23 @@
 
 #include <optional>
 
-namespace vsim
+namespace support
 {
 // JUCE's XML reader trusts its input: it reads past the end of malformed UTF-8
 // and loops for ever on some malformed documents. Text from outside (a host's
 // state blob, a preset file) goes through here instead: it is parsed only when it
 // is well-formed XML of the plain kind that JUCE writes (an optional declaration,
 // comments, elements with quoted attributes, text with entity references), at
-// most 64 elements deep, with no attribute that reads as a number with an
+// most 64 elements deep, and kept only when no attribute reads as a number with an
 // exponent of more than nine digits (the framework would overflow reading it).
 // The text ends at its first zero byte, as JUCE reads it.
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* text, size_t numBytes);
 
 bool isPlainWellFormedXml (const char* text, size_t numBytes);
 
-// A property read back from such a tree holds text: its number, when that is finite.
+// The one way in for numbers from outside (a state or preset property, a kit
+// manifest field): a number, or text read as the framework reads it. Empty when the
+// value is not finite, or is text with an exponent of more than nine digits, which
+// the framework's reader would overflow on.
 std::optional<double> readFiniteNumber (const juce::var& value);
-} // namespace vsim
+} // namespace support

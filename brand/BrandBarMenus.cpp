@@ -1,0 +1,445 @@
+// The actions behind the header strip's buttons: the preset and transfer menus, the
+// import and export choosers, saving, the name, overwrite, delete and message boxes,
+// and the product card. Every menu and dialog is asynchronous; a callback that comes
+// after the bar is gone does nothing.
+
+#include "brand/BrandBar.h"
+#include "brand/DesktopOpener.h"
+#include "brand/PresetMenus.h"
+
+#include <algorithm>
+
+namespace kq
+{
+namespace
+{
+const juce::String presetExtension (".kqpreset");
+
+juce::String quoted (const juce::String& name) { return "\"" + name + "\""; }
+
+/** The dialogs' look: the card's colours and the theme's typefaces. */
+class DialogLook final : public juce::LookAndFeel_V4
+{
+public:
+    explicit DialogLook (const BrandTheme& brandTheme) : theme (brandTheme)
+    {
+        setColour (juce::AlertWindow::textColourId, theme.cardText);
+        setColour (juce::ComboBox::outlineColourId, theme.ring); // outlines of the name box and the buttons
+        setColour (juce::TextEditor::backgroundColourId, theme.pillFill);
+        setColour (juce::TextEditor::textColourId, theme.presetText);
+        setColour (juce::TextEditor::focusedOutlineColourId, theme.accent);
+        setColour (juce::TextEditor::highlightColourId, theme.accent.withAlpha (0.35f));
+        setColour (juce::TextEditor::highlightedTextColourId, theme.presetText);
+        setColour (juce::CaretComponent::caretColourId, theme.accent);
+        setColour (juce::TextButton::buttonColourId, theme.barTop);
+        setColour (juce::TextButton::buttonOnColourId, theme.barTop);
+        setColour (juce::TextButton::textColourOffId, theme.cardText);
+        setColour (juce::TextButton::textColourOnId, theme.cardText);
+    }
+
+    juce::Font getAlertWindowTitleFont() override { return theme.titleFont (14.0f); }
+    juce::Font getAlertWindowMessageFont() override { return theme.font (13.0f).withExtraKerningFactor (0.0f); }
+    juce::Font getAlertWindowFont() override { return theme.font (12.0f).withExtraKerningFactor (0.0f); }
+    juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override
+    {
+        return theme.font (juce::jmin (12.0f, 0.5f * (float) buttonHeight)).withExtraKerningFactor (0.04f);
+    }
+
+    // The card's face, and a small warning sign in the accent instead of the stock one.
+    void drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
+                       juce::TextLayout& textLayout) override
+    {
+        const auto bounds = alert.getLocalBounds();
+        const auto b = bounds.toFloat();
+        g.setGradientFill (juce::ColourGradient (theme.cardFill.brighter (0.06f), 0.0f, 0.0f,
+                                                 theme.cardFill.darker (0.45f), 0.0f, b.getBottom(), false));
+        g.fillRect (b); // a top-level window may not be see-through: square corners
+        g.setColour (theme.cardOutline);
+        g.drawRect (b, 1.0f);
+
+        int iconSpace = 0;
+        if (alert.getAlertType() == juce::MessageBoxIconType::WarningIcon)
+        {
+            const juce::Rectangle<float> box ((float) textArea.getX() + 20.0f, 32.0f, 34.0f, 30.0f);
+            juce::Path sign;
+            sign.addTriangle (box.getCentreX(), box.getY(), box.getRight(), box.getBottom(), box.getX(),
+                              box.getBottom());
+            g.setColour (theme.accent);
+            g.strokePath (sign.createPathWithRoundedCorners (3.0f), juce::PathStrokeType (2.0f));
+            g.fillRoundedRectangle (box.getCentreX() - 1.5f, box.getY() + 10.0f, 3.0f, 10.0f, 1.5f);
+            g.fillEllipse (box.getCentreX() - 2.0f, box.getBottom() - 7.0f, 4.0f, 4.0f);
+            iconSpace = 80; // the room the window keeps for an icon
+        }
+
+        g.setColour (alert.findColour (juce::AlertWindow::textColourId));
+        textLayout.draw (g, juce::Rectangle<int> (bounds.getX() + iconSpace, 30, bounds.getWidth(),
+                                                  bounds.getHeight() - getAlertWindowButtonHeight() - 20)
+                                .toFloat());
+    }
+
+private:
+    BrandTheme theme;
+};
+
+// Holds the look so that it is built before the window and outlives it.
+struct OwnedDialogLook
+{
+    explicit OwnedDialogLook (const BrandTheme& theme) : look (theme) {}
+    DialogLook look;
+};
+
+/** An alert window in the dialogs' look, centred on the window that holds the bar;
+    deleted when dismissed. */
+class BrandDialog final : private OwnedDialogLook, public juce::AlertWindow
+{
+public:
+    BrandDialog (const BrandTheme& theme, const juce::String& title, const juce::String& message,
+                 juce::MessageBoxIconType icon, juce::Component& bar)
+        : OwnedDialogLook (theme), juce::AlertWindow (title, {}, icon, bar.getTopLevelComponent())
+    {
+        setLookAndFeel (&look);
+        setMessage (message);
+    }
+
+    /** The usual pair of buttons: the action in the accent on Return (result 1),
+        "Cancel" on Escape (0). */
+    void addActionButtons (const juce::String& action, juce::Colour accent)
+    {
+        addButton (action, 1, juce::KeyPress (juce::KeyPress::returnKey));
+        addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+        for (auto* child : getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child);
+                button != nullptr && button->getCommandID() == 1)
+                button->setColour (juce::TextButton::textColourOffId, accent);
+    }
+};
+} // namespace
+
+//==============================================================================
+juce::PopupMenu makePresetMenu (const PresetManager& presets)
+{
+    const int factoryCount = presets.getNumFactoryPresets();
+    const int userCount = presets.getNumUserPresets();
+    const int current = presets.getCurrentPresetIndex();
+
+    juce::PopupMenu menu;
+    if (factoryCount > 0)
+    {
+        menu.addSectionHeader ("FACTORY");
+        for (int i = 0; i < factoryCount; ++i)
+            menu.addItem (menuItem::firstFactory + i, presets.getPresetName (i), true, i == current);
+    }
+    if (userCount > 0)
+    {
+        menu.addSectionHeader ("USER");
+        for (int j = 0; j < userCount; ++j)
+            menu.addItem (menuItem::firstUser + j, presets.getPresetName (factoryCount + j), true,
+                          factoryCount + j == current);
+    }
+    if (factoryCount + userCount == 0)
+        menu.addItem (menuItem::noPresets, "No presets yet", false, false);
+
+    menu.addSeparator();
+    menu.addItem (menuItem::saveAs, "Save As...");
+    if (presets.isCurrentUserPresetListed())
+        menu.addItem (menuItem::deleteCurrent, "Delete " + quoted (presets.getCurrentPresetName()));
+    else
+        menu.addItem (menuItem::deleteCurrent, "Delete Preset", false);
+
+    menu.addSeparator();
+    menu.addItem (menuItem::showPresetFolder, "Show Preset Folder");
+    menu.addItem (menuItem::refreshList, "Refresh List");
+    return menu;
+}
+
+juce::PopupMenu makeTransferMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (menuItem::importFile, "Import Preset File...");
+    menu.addItem (menuItem::exportCurrent, "Export Current Preset...");
+    menu.addSeparator();
+    menu.addItem (menuItem::showPresetFolder, "Show Preset Folder");
+    return menu;
+}
+
+//==============================================================================
+void BrandBar::showMenu (const juce::PopupMenu& menu, juce::PopupMenu::Options options,
+                         void (BrandBar::*chosen) (int itemId))
+{
+    auto themed = menu;
+    themed.setLookAndFeel (&getLookAndFeel());
+    menuShowing = true;
+    themed.showMenuAsync (options.withStandardItemHeight (juce::jmax (18, getHeight() / 2)).withDeletionCheck (*this),
+                          [bar = juce::Component::SafePointer<BrandBar> (this), chosen] (int itemId)
+                          {
+                              if (bar == nullptr)
+                                  return;
+                              bar->menuShowing = false;
+                              (bar.getComponent()->*chosen) (itemId);
+                          });
+}
+
+void BrandBar::showPresetMenu()
+{
+    showMenu (
+        makePresetMenu (presetManager),
+        juce::PopupMenu::Options().withTargetComponent (pillButton.get()).withMinimumWidth (pillBounds.getWidth()),
+        &BrandBar::presetMenuChosen);
+}
+
+void BrandBar::presetMenuChosen (int itemId)
+{
+    // A load refreshes the bar through the manager's change message.
+    if (itemId >= menuItem::firstUser)
+        presetManager.loadPreset (presetManager.getNumFactoryPresets() + itemId - menuItem::firstUser);
+    else if (itemId >= menuItem::firstFactory)
+        presetManager.loadPreset (itemId - menuItem::firstFactory);
+    else if (itemId == menuItem::saveAs)
+        promptSaveAs();
+    else if (itemId == menuItem::deleteCurrent)
+        confirmDelete();
+    else if (itemId == menuItem::showPresetFolder)
+        revealWithDesktop (presetManager.getPresetFolder());
+    else if (itemId == menuItem::refreshList)
+    {
+        presetManager.rescanUserPresets();
+        refresh();
+    }
+}
+
+void BrandBar::showTransferMenu()
+{
+    showMenu (makeTransferMenu(), juce::PopupMenu::Options().withTargetComponent (&transferButton),
+              &BrandBar::transferMenuChosen);
+}
+
+void BrandBar::transferMenuChosen (int itemId)
+{
+    if (itemId == menuItem::showPresetFolder)
+        revealWithDesktop (presetManager.getPresetFolder());
+    else if (itemId == menuItem::importFile)
+        chooseImportFile();
+    else if (itemId == menuItem::exportCurrent)
+        chooseExportFile();
+}
+
+//==============================================================================
+// The chooser belongs to the bar, so its callback cannot outlive it.
+
+void BrandBar::chooseImportFile()
+{
+    fileChooser.reset();
+    fileChooser =
+        std::make_unique<juce::FileChooser> ("Import preset", presetManager.getPresetFolder(), "*" + presetExtension);
+    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                              [this] (const juce::FileChooser& chooser)
+                              {
+                                  const auto file = chooser.getResult();
+                                  // A cancelled dialog gives the empty file. A file that is
+                                  // no preset leaves everything as it was, and says so.
+                                  if (file.existsAsFile() && ! presetManager.importPreset (file))
+                                      showMessage (
+                                          "Could not import this file; it holds no preset that can be read:\n" +
+                                          file.getFullPathName());
+                              });
+}
+
+void BrandBar::chooseExportFile()
+{
+    const auto initial = presetManager.getPresetFolder().getChildFile (
+        juce::File::createLegalFileName (presetManager.getCurrentPresetName()) + presetExtension);
+    fileChooser.reset();
+    fileChooser = std::make_unique<juce::FileChooser> ("Export preset", initial, "*" + presetExtension);
+    fileChooser->launchAsync (
+        juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+            juce::FileBrowserComponent::warnAboutOverwriting,
+        [this] (const juce::FileChooser& chooser)
+        {
+            const auto chosen = chooser.getResult();
+            if (chosen == juce::File())
+                return;
+            if (chosen.hasFileExtension (presetExtension))
+            {
+                exportTo (chosen);
+                return;
+            }
+
+            // A name typed without the extension gets it; the dialog
+            // could not warn about a file of that name.
+            const auto target = chosen.getSiblingFile (chosen.getFileName() + presetExtension);
+            if (! target.exists())
+            {
+                exportTo (target);
+                return;
+            }
+            auto* dialog = new BrandDialog (theme, "EXPORT PRESET",
+                                            "There is already a file called:\n" + target.getFullPathName() +
+                                                "\n\nDo you want to overwrite it?",
+                                            juce::MessageBoxIconType::WarningIcon, *this);
+            dialog->addActionButtons ("Overwrite", theme.accent);
+            keepDialog (*dialog);
+            dialog->enterModalState (true,
+                                     juce::ModalCallbackFunction::create (
+                                         [bar = juce::Component::SafePointer<BrandBar> (this), target] (int result)
+                                         {
+                                             if (bar != nullptr && result == 1)
+                                                 bar->exportTo (target);
+                                         }),
+                                     true);
+        });
+}
+
+void BrandBar::exportTo (const juce::File& file)
+{
+    if (! presetManager.exportPreset (file))
+        showMessage ("Could not write the preset file:\n" + file.getFullPathName());
+}
+
+//==============================================================================
+juce::String BrandBar::folderFailureText() const
+{
+    return "Could not write to the preset folder:\n" + presetManager.getPresetFolder().getFullPathName();
+}
+
+void BrandBar::saveCurrentPreset()
+{
+    if (! presetManager.isUserPresetLoaded())
+    {
+        promptSaveAs();
+        return;
+    }
+    if (! presetManager.overwriteCurrentPreset())
+        showMessage (folderFailureText());
+    refresh();
+}
+
+void BrandBar::promptSaveAs()
+{
+    auto* dialog = new BrandDialog (theme, "SAVE PRESET", "Name this preset:", juce::MessageBoxIconType::NoIcon, *this);
+    const auto initial =
+        presetManager.hasPresetLoaded() ? presetManager.getCurrentPresetName() + " copy" : juce::String ("My Preset");
+    dialog->addTextEditor ("name", initial, {}, false);
+    dialog->addActionButtons ("Save", theme.accent);
+    keepDialog (*dialog);
+
+    dialog->enterModalState (true,
+                             juce::ModalCallbackFunction::create (
+                                 [window = juce::Component::SafePointer<juce::AlertWindow> (dialog),
+                                  bar = juce::Component::SafePointer<BrandBar> (this)] (int result)
+                                 {
+                                     if (window == nullptr || bar == nullptr || result != 1)
+                                         return;
+                                     const auto name = window->getTextEditorContents ("name").trim();
+                                     if (name.isNotEmpty())
+                                         bar->saveAs (name);
+                                 }),
+                             true);
+}
+
+void BrandBar::saveAs (const juce::String& name)
+{
+    const auto save = [this, name]
+    {
+        if (! presetManager.saveUserPreset (name))
+            showMessage (folderFailureText());
+        refresh();
+    };
+
+    // Saving under the name of another preset would replace it without a word.
+    if (! presetManager.fileForName (name).existsAsFile())
+    {
+        save();
+        return;
+    }
+
+    auto* dialog =
+        new BrandDialog (theme, "OVERWRITE PRESET", "A preset named " + quoted (name) + " already exists. Replace it?",
+                         juce::MessageBoxIconType::NoIcon, *this);
+    dialog->addActionButtons ("Replace", theme.accent);
+    keepDialog (*dialog);
+    dialog->enterModalState (true,
+                             juce::ModalCallbackFunction::create (
+                                 [bar = juce::Component::SafePointer<BrandBar> (this), save] (int result)
+                                 {
+                                     if (bar != nullptr && result == 1)
+                                         save();
+                                 }),
+                             true);
+}
+
+void BrandBar::confirmDelete()
+{
+    if (! presetManager.isCurrentUserPresetListed())
+        return;
+
+    auto* dialog = new BrandDialog (theme, "DELETE PRESET",
+                                    "Permanently delete " + quoted (presetManager.getCurrentPresetName()) + "?",
+                                    juce::MessageBoxIconType::NoIcon, *this);
+    dialog->addActionButtons ("Delete", theme.accent);
+    keepDialog (*dialog);
+    dialog->enterModalState (true,
+                             juce::ModalCallbackFunction::create (
+                                 [bar = juce::Component::SafePointer<BrandBar> (this)] (int result)
+                                 {
+                                     if (bar == nullptr || result != 1)
+                                         return;
+                                     bar->presetManager.deleteCurrentPreset();
+                                     bar->refresh();
+                                 }),
+                             true);
+}
+
+void BrandBar::showMessage (const juce::String& text)
+{
+    auto* dialog = new BrandDialog (theme, "PRESET", text, juce::MessageBoxIconType::WarningIcon, *this);
+    dialog->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
+    keepDialog (*dialog);
+    dialog->enterModalState (true, nullptr, true);
+}
+
+void BrandBar::keepDialog (juce::Component& dialog)
+{
+    openDialogs.erase (std::remove_if (openDialogs.begin(), openDialogs.end(), [] (auto& d) { return d == nullptr; }),
+                       openDialogs.end());
+    openDialogs.emplace_back (&dialog);
+}
+
+//==============================================================================
+void BrandBar::showInfoPanel()
+{
+    if (infoPanel != nullptr && infoPanel->isVisible())
+    {
+        hideInfoPanel();
+        return;
+    }
+
+    // A hidden panel still waiting for its deferred deletion goes now.
+    infoPanel.reset();
+
+    auto* parent = getParentComponent();
+    if (parent == nullptr)
+        return;
+
+    infoPanel = std::make_unique<InfoPanel> (productInfo, theme, logo, presetManager.getPresetFolder(),
+                                             [this] { hideInfoPanel(); });
+    parent->addAndMakeVisible (*infoPanel);
+    infoPanel->setBounds (parent->getLocalBounds());
+    infoPanel->toFront (true);
+    infoPanel->grabKeyboardFocus();
+}
+
+void BrandBar::hideInfoPanel()
+{
+    if (infoPanel == nullptr)
+        return;
+
+    // Called from the panel's own handlers, which are still running: delete it later.
+    infoPanel->setVisible (false);
+    juce::MessageManager::callAsync (
+        [bar = juce::Component::SafePointer<BrandBar> (this)]
+        {
+            if (bar != nullptr)
+                bar->infoPanel.reset();
+        });
+}
+} // namespace kq

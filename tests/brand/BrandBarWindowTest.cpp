@@ -1,0 +1,475 @@
+// The header strip on screen (under Xvfb): its menus, the name, overwrite, delete and
+// message boxes, the framework's own file chooser for import and export, the product
+// card, and closing the window while any of them is open.
+
+#include "brand/PresetMenus.h"
+#include "tests/brand/BrandTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using brandtest::BarHost;
+using brandtest::pump;
+using brandtest::pumpUntil;
+
+namespace
+{
+template <typename T> T* findOnDesktop (const std::function<bool (T&)>& matches = [] (T&) { return true; })
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* c = dynamic_cast<T*> (desktop.getComponent (i)); c != nullptr && c->isVisible() && matches (*c))
+            return c;
+    return nullptr;
+}
+
+template <typename T> void collect (juce::Component& parent, std::vector<T*>& found)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* c = dynamic_cast<T*> (child))
+            found.push_back (c);
+        collect (*child, found);
+    }
+}
+
+template <typename T> std::vector<T*> descendants (juce::Component& parent)
+{
+    std::vector<T*> found;
+    collect (parent, found);
+    return found;
+}
+
+juce::Component* openMenu()
+{
+    return findOnDesktop<juce::Component> (
+        [] (juce::Component& c)
+        {
+            auto* handler = c.getAccessibilityHandler();
+            return handler != nullptr && handler->getRole() == juce::AccessibilityRole::popupMenu;
+        });
+}
+
+/** The open menu's items by title, as the accessibility layer sees them. */
+std::vector<juce::Component*> menuItems()
+{
+    std::vector<juce::Component*> items;
+    if (auto* menu = openMenu())
+        for (auto* c : descendants<juce::Component> (*menu))
+            if (auto* handler = c->getAccessibilityHandler(); handler != nullptr && handler->getTitle().isNotEmpty())
+                items.push_back (c);
+    return items;
+}
+
+void chooseMenuItem (const juce::String& title)
+{
+    for (auto* item : menuItems())
+        if (item->getAccessibilityHandler()->getTitle() == title)
+        {
+            ASSERT_TRUE (item->getAccessibilityHandler()->getActions().invoke (juce::AccessibilityActionType::press))
+                << title;
+            pump (30);
+            return;
+        }
+    FAIL() << "no menu item " << title;
+}
+
+juce::AlertWindow* openDialog()
+{
+    return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+}
+
+juce::StringArray buttonsOf (juce::Component& window)
+{
+    juce::StringArray texts;
+    for (auto* b : descendants<juce::TextButton> (window))
+        texts.add (b->getButtonText());
+    return texts;
+}
+
+void pressButton (juce::Component& window, const juce::String& text)
+{
+    for (auto* b : descendants<juce::TextButton> (window))
+        if (b->getButtonText() == text)
+        {
+            b->triggerClick();
+            pump (30);
+            return;
+        }
+    FAIL() << "no button " << text;
+}
+
+/** The title, the message and the buttons of the open dialog, or empty strings. */
+struct Dialog
+{
+    juce::String title, message;
+    juce::StringArray buttons;
+};
+
+Dialog currentDialog()
+{
+    auto* d = openDialog();
+    if (d == nullptr)
+        return {};
+    return { d->getName(), d->getDescription().fromFirstOccurrenceOf (d->getName() + ". ", false, false),
+             buttonsOf (*d) };
+}
+
+struct OnScreen : brandtest::PresetsTest
+{
+    std::unique_ptr<BarHost> host;
+
+    void SetUp() override
+    {
+        PresetsTest::SetUp();
+        openWindow();
+    }
+
+    // A menu closes itself while the process has no focus, so the window takes it first.
+    void openWindow()
+    {
+        host = std::make_unique<BarHost> (processor);
+        host->addToDesktop (0);
+        host->setVisible (true);
+        host->toFront (true);
+        ASSERT_TRUE (pumpUntil ([] { return juce::Process::isForegroundProcess(); }));
+        pump (30);
+    }
+
+    void TearDown() override
+    {
+        while (auto* d = openDialog())
+        {
+            d->exitModalState (0);
+            pump (20);
+        }
+        juce::PopupMenu::dismissAllActiveMenus();
+        host.reset();
+        pump (30);
+    }
+
+    kq::BrandBar& bar() { return host->bar; }
+
+    void click (const char* id)
+    {
+        host->child<juce::Button> (id).triggerClick();
+        pump (30);
+    }
+
+    /** Types into the open name box and presses a key. */
+    void answerNameBox (const juce::String& name, int keyCode)
+    {
+        auto* d = openDialog();
+        ASSERT_NE (d, nullptr);
+        d->getTextEditor ("name")->setText (name);
+        static_cast<juce::Component*> (d)->keyPressed (juce::KeyPress (keyCode));
+        pump (30);
+    }
+
+    juce::StringArray presetFiles() const
+    {
+        juce::StringArray names;
+        for (const auto& f : folder().findChildFiles (juce::File::findFiles, false))
+            names.add (f.getFileName());
+        names.sort (true);
+        return names;
+    }
+
+    juce::FileChooserDialogBox* chooser()
+    {
+        juce::FileChooserDialogBox* box = nullptr;
+        pumpUntil ([&] { return (box = findOnDesktop<juce::FileChooserDialogBox>()) != nullptr; });
+        return box;
+    }
+
+    /** Types a name into the open file chooser and confirms it with its action button. */
+    void answerChooser (const juce::String& name, const juce::String& action)
+    {
+        auto* box = chooser();
+        ASSERT_NE (box, nullptr);
+        auto browsers = descendants<juce::FileBrowserComponent> (*box);
+        ASSERT_EQ (browsers.size(), 1u);
+        browsers[0]->setFileName (name);
+        pump (20);
+        pressButton (*box, action);
+        pumpUntil ([] { return findOnDesktop<juce::FileChooserDialogBox>() == nullptr; });
+        pump (30);
+    }
+};
+} // namespace
+
+TEST_F (OnScreen, PresetMenuOpensAtThePillAndLoadsTheChosenPreset)
+{
+    saveUserPreset ("Warm");
+    saveUserPreset ("Alpha");
+    presets.loadPreset (0);
+
+    click ("pill");
+    auto* menu = openMenu();
+    ASSERT_NE (menu, nullptr);
+    EXPECT_GE (menu->getWidth(), bar().getPillBounds().getWidth());
+    for (auto* item : menuItems())
+    {
+        if (item->getAccessibilityHandler()->getTitle() == "Smash")
+        {
+            EXPECT_EQ (item->getHeight(), 19); // half the bar's height
+        }
+    }
+
+    chooseMenuItem ("Vocal Control");
+    EXPECT_EQ (openMenu(), nullptr);
+    EXPECT_EQ (presets.getCurrentPresetName(), "Vocal Control");
+    pump (30);
+    EXPECT_EQ (bar().getPillLabel().text, "VOCAL CONTROL");
+
+    // The second user preset is list entry factory count + 1.
+    click ("pill");
+    chooseMenuItem ("Warm");
+    EXPECT_EQ (presets.getCurrentPresetIndex(), presets.getNumFactoryPresets() + 1);
+
+    click ("pill");
+    juce::PopupMenu::dismissAllActiveMenus();
+    pump (30);
+    EXPECT_EQ (presets.getCurrentPresetName(), "Warm");
+}
+
+TEST_F (OnScreen, SaveAsTrimsTheNameAndProposesOne)
+{
+    click ("save");
+    auto dialog = currentDialog();
+    EXPECT_EQ (dialog.title, "SAVE PRESET");
+    EXPECT_EQ (dialog.message, "Name this preset:");
+    EXPECT_EQ (dialog.buttons, juce::StringArray ({ "Save", "Cancel" }));
+    EXPECT_EQ (openDialog()->getTextEditorContents ("name"), "My Preset");
+
+    answerNameBox ("  Warm / Mix?  ", juce::KeyPress::returnKey);
+    EXPECT_EQ (openDialog(), nullptr);
+    EXPECT_EQ (presetFiles(), juce::StringArray ("Warm  Mix.kqpreset"));
+    EXPECT_EQ (presets.getCurrentPresetName(), "Warm / Mix?");
+
+    // A factory preset proposes its name with " copy"; blanks and Escape save nothing.
+    presets.loadPreset (0);
+    click ("save");
+    EXPECT_EQ (openDialog()->getTextEditorContents ("name"), "Bus Glue copy");
+    answerNameBox ("   ", juce::KeyPress::returnKey);
+    EXPECT_EQ (openDialog(), nullptr);
+    click ("save");
+    answerNameBox ("Other", juce::KeyPress::escapeKey);
+    EXPECT_EQ (openDialog(), nullptr);
+    EXPECT_EQ (presetFiles(), juce::StringArray ("Warm  Mix.kqpreset"));
+    EXPECT_EQ (presets.getCurrentPresetName(), "Bus Glue");
+}
+
+TEST_F (OnScreen, SaveAsOverAnExistingPresetAsksFirst)
+{
+    saveUserPreset ("Warm");
+    const auto file = presets.fileForName ("Warm");
+    const auto before = file.loadFileAsString();
+    presets.loadPreset (1);
+
+    click ("save");
+    answerNameBox ("Warm", juce::KeyPress::returnKey);
+    const auto dialog = currentDialog();
+    EXPECT_EQ (dialog.title, "OVERWRITE PRESET");
+    EXPECT_EQ (dialog.message, "A preset named \"Warm\" already exists. Replace it?");
+    EXPECT_EQ (dialog.buttons, juce::StringArray ({ "Replace", "Cancel" }));
+    pressButton (*openDialog(), "Cancel");
+    EXPECT_EQ (file.loadFileAsString(), before);
+    EXPECT_EQ (presets.getCurrentPresetName(), "Drum Punch");
+
+    click ("save");
+    answerNameBox ("Warm", juce::KeyPress::returnKey);
+    pressButton (*openDialog(), "Replace");
+    EXPECT_NE (file.loadFileAsString(), before);
+    EXPECT_EQ (presets.getCurrentPresetName(), "Warm");
+    EXPECT_EQ (bar().getPillLabel().text, "WARM");
+}
+
+TEST_F (OnScreen, SaveFailureNamesTheFolder)
+{
+    saveUserPreset ("Warm");
+    set ("ratio", 5.0f);
+    folder().deleteRecursively();
+    folder().replaceWithText ("not a folder");
+    const juce::String expected = "Could not write to the preset folder:\n" + folder().getFullPathName();
+
+    // The save button overwrites the loaded user preset.
+    click ("save");
+    auto dialog = currentDialog();
+    EXPECT_EQ (dialog.title, "PRESET");
+    EXPECT_EQ (dialog.message, expected);
+    EXPECT_EQ (dialog.buttons, juce::StringArray ("OK"));
+    pressButton (*openDialog(), "OK");
+    EXPECT_EQ (openDialog(), nullptr);
+
+    // Save As says the same.
+    presets.loadPreset (0);
+    click ("save");
+    answerNameBox ("Other", juce::KeyPress::returnKey);
+    dialog = currentDialog();
+    EXPECT_EQ (dialog.title, "PRESET");
+    EXPECT_EQ (dialog.message, expected);
+    EXPECT_EQ (presets.getCurrentPresetName(), "Bus Glue");
+    folder().deleteFile();
+}
+
+TEST_F (OnScreen, DeleteAsksAndLoadsTheNeighbour)
+{
+    saveUserPreset ("Warm");
+    saveUserPreset ("Alpha");
+
+    click ("pill");
+    chooseMenuItem ("Delete \"Alpha\"");
+    auto dialog = currentDialog();
+    EXPECT_EQ (dialog.title, "DELETE PRESET");
+    EXPECT_EQ (dialog.message, "Permanently delete \"Alpha\"?");
+    EXPECT_EQ (dialog.buttons, juce::StringArray ({ "Delete", "Cancel" }));
+    pressButton (*openDialog(), "Cancel");
+    EXPECT_EQ (presetFiles(), juce::StringArray ({ "Alpha.kqpreset", "Warm.kqpreset" }));
+
+    click ("pill");
+    chooseMenuItem ("Delete \"Alpha\"");
+    pressButton (*openDialog(), "Delete");
+    EXPECT_EQ (presetFiles(), juce::StringArray ("Warm.kqpreset"));
+    EXPECT_EQ (presets.getCurrentPresetName(), "Warm");
+    EXPECT_EQ (bar().getPillLabel().text, "WARM");
+}
+
+TEST_F (OnScreen, ImportOfABrokenFileSaysSoAndChangesNothing)
+{
+    const auto outside = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                             .getNonexistentChildFile ("vantory-import", {}, false);
+    outside.createDirectory();
+    const auto broken = outside.getChildFile ("Broken.kqpreset");
+    broken.replaceWithText ("<KQPRESET name=\"Broken\"><LOADED><PARAM id=\"threshold\"");
+    presets.loadPreset (2);
+
+    click ("transfer");
+    chooseMenuItem ("Import Preset File...");
+    answerChooser (broken.getFullPathName(), "Open");
+
+    const auto dialog = currentDialog();
+    EXPECT_EQ (dialog.title, "PRESET");
+    EXPECT_EQ (dialog.message,
+               "Could not import this file; it holds no preset that can be read:\n" + broken.getFullPathName());
+    EXPECT_EQ (presets.getCurrentPresetName(), "Vocal Control");
+    EXPECT_FALSE (presets.isModified());
+    EXPECT_TRUE (broken.existsAsFile());
+    EXPECT_TRUE (presetFiles().isEmpty());
+    pressButton (*openDialog(), "OK");
+
+    // A good file is applied and copied in.
+    const auto good = outside.getChildFile ("Good.kqpreset");
+    presets.exportPreset (good);
+    presets.loadPreset (0);
+    click ("transfer");
+    chooseMenuItem ("Import Preset File...");
+    answerChooser (good.getFullPathName(), "Open");
+    EXPECT_EQ (openDialog(), nullptr);
+    EXPECT_EQ (presets.getCurrentPresetName(), "Vocal Control");
+    EXPECT_EQ (presetFiles(), juce::StringArray ("Vocal Control.kqpreset"));
+    outside.deleteRecursively();
+}
+
+TEST_F (OnScreen, ExportProposesTheCurrentNameAndAddsTheExtension)
+{
+    click ("transfer");
+    chooseMenuItem ("Export Current Preset...");
+    auto* box = chooser();
+    ASSERT_NE (box, nullptr);
+    auto browsers = descendants<juce::FileBrowserComponent> (*box);
+    ASSERT_EQ (browsers.size(), 1u);
+    EXPECT_EQ (browsers[0]->getSelectedFile (0), folder().getChildFile ("INIT.kqpreset"));
+    answerChooser ("Mine", "Save");
+    EXPECT_EQ (presetFiles(), juce::StringArray ("Mine.kqpreset"));
+
+    // The dialog could not warn about the name with its extension: the bar does.
+    click ("transfer");
+    chooseMenuItem ("Export Current Preset...");
+    answerChooser ("Mine", "Save");
+    const auto dialog = currentDialog();
+    EXPECT_EQ (dialog.title, "EXPORT PRESET");
+    EXPECT_EQ (dialog.message, "There is already a file called:\n" +
+                                   folder().getChildFile ("Mine.kqpreset").getFullPathName() +
+                                   "\n\nDo you want to overwrite it?");
+    EXPECT_EQ (dialog.buttons, juce::StringArray ({ "Overwrite", "Cancel" }));
+    set ("threshold", -40.0f);
+    const auto before = folder().getChildFile ("Mine.kqpreset").loadFileAsString();
+    pressButton (*openDialog(), "Overwrite");
+    EXPECT_NE (folder().getChildFile ("Mine.kqpreset").loadFileAsString(), before);
+}
+
+TEST_F (OnScreen, CardOpensOverTheWindowAndClosesAgain)
+{
+    click ("settings");
+    auto* panel = host->infoPanel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_TRUE (panel->isVisible());
+    EXPECT_EQ (panel->getBounds(), host->getLocalBounds());
+    EXPECT_EQ (host->getIndexOfChildComponent (panel), host->getNumChildComponents() - 1);
+    EXPECT_TRUE (panel->hasKeyboardFocus (true));
+
+    // Escape hides it at once and deletes it later.
+    EXPECT_TRUE (panel->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (panel->isVisible());
+    pump (30);
+    EXPECT_EQ (host->infoPanel(), nullptr);
+
+    // The settings button toggles it.
+    click ("settings");
+    ASSERT_NE (host->infoPanel(), nullptr);
+    click ("settings");
+    pump (30);
+    EXPECT_EQ (host->infoPanel(), nullptr);
+
+    // New content rebuilds an open card at once and opens nothing when it is closed.
+    auto info = kq::makeProductInfo ("Other", "1.0", "Tagline");
+    info.links.resize (1);
+    bar().setProductInfo (info);
+    EXPECT_EQ (host->infoPanel(), nullptr);
+    click ("settings");
+    info.links.clear();
+    bar().setProductInfo (info);
+    ASSERT_NE (host->infoPanel(), nullptr);
+    EXPECT_EQ (descendants<kq::InfoPanel::Row> (*host->infoPanel()).size(), 1u); // the folder row only
+}
+
+TEST_F (OnScreen, ClosingTheWindowWithAMenuOrDialogOpenIsSafe)
+{
+    saveUserPreset ("Warm");
+    const std::function<void (OnScreen&)> openers[] = {
+        [] (OnScreen& t) { t.click ("pill"); },
+        [] (OnScreen& t) { t.click ("transfer"); },
+        [] (OnScreen& t)
+        {
+            t.presets.loadPreset (0);
+            t.click ("save");
+        },
+        [] (OnScreen& t)
+        {
+            t.presets.loadPreset (t.presets.getNumFactoryPresets());
+            t.click ("pill");
+            chooseMenuItem ("Delete \"Warm\"");
+        },
+        [] (OnScreen& t)
+        {
+            t.click ("transfer");
+            chooseMenuItem ("Export Current Preset...");
+            t.chooser();
+        },
+        [] (OnScreen& t) { t.click ("settings"); },
+    };
+    for (size_t i = 0; i < std::size (openers); ++i)
+    {
+        openWindow();
+        openers[i](*this);
+        EXPECT_TRUE (openMenu() != nullptr || openDialog() != nullptr || findOnDesktop<juce::FileChooserDialogBox>() ||
+                     host->infoPanel() != nullptr)
+            << i;
+        host.reset();
+        pump (50);
+        EXPECT_EQ (openMenu(), nullptr) << i;
+        EXPECT_EQ (openDialog(), nullptr) << i;
+        EXPECT_EQ (findOnDesktop<juce::FileChooserDialogBox>(), nullptr) << i;
+    }
+    EXPECT_EQ (presetFiles(), juce::StringArray ("Warm.kqpreset"));
+}

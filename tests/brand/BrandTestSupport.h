@@ -1,0 +1,149 @@
+#pragma once
+
+// Shared pieces of the header strip's tests: the editor's set-up of the bar in a host
+// component of the editor's size, a clean presets folder per test, and a way to let the
+// framework deliver its pending messages (clicks, async calls, modal callbacks).
+
+#include "brand/BrandBar.h"
+#include "brand/InfoPanel.h"
+#include "editor/LookAndFeel.h"
+#include "processor/PluginProcessor.h"
+
+#include <BinaryData.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace juce
+{
+// The framework's own step of its message loop (juce_events); the shared code is built
+// without modal loops, so MessageManager::runDispatchLoopUntil is not there to call.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace brandtest
+{
+/** Delivers pending messages until none is left and at least the given time has passed. */
+inline void pump (int milliseconds = 10)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    for (;;)
+    {
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+        if (juce::Time::getMillisecondCounter() >= end)
+            return;
+        juce::Thread::sleep (1);
+    }
+}
+
+/** Pumps until a condition holds or a time-out passes; the condition's last answer. */
+inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 3000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+        pump (5);
+    }
+    return true;
+}
+
+/** The embedded logo as the editor decodes it. */
+inline juce::Image logoImage()
+{
+    return juce::ImageCache::getFromMemory (BinaryData::ksv_logo_png, BinaryData::ksv_logo_pngSize);
+}
+
+/** The editor's theme for the bar: the defaults with its typeface and six colours. */
+inline kq::BrandTheme editorTheme()
+{
+    kq::BrandTheme theme;
+    theme.fontName = "Segoe UI Semibold";
+    theme.barTop = juce::Colour (0xff1d1e1cu);
+    theme.barBottom = juce::Colour (0xff111211u);
+    theme.barEdge = juce::Colour (0xff3a3c38u);
+    theme.ring = juce::Colour (0xff4a4c47u);
+    theme.accent = juce::Colour (0xffffb060u);
+    return theme;
+}
+
+/** A stand-in for the editor window: 1060 x 640, its look-and-feel, the bar at (46, 4)
+    with 968 x 38, set up in the editor's order. */
+class BarHost : public juce::Component
+{
+public:
+    explicit BarHost (KSVVantoryAudioProcessor& p) : bar (p.presetManager)
+    {
+        setLookAndFeel (&lookAndFeel);
+        bar.setTheme (editorTheme());
+        bar.setLogo (logoImage(), true);
+        bar.setLogoLink (kq::makerWebAddress(), kq::makerWebAddressText());
+        bar.enableABCompare ([&p] { return p.abSlots.currentSlot() == 1; },
+                             [&p] { p.abSlots.selectSlot (1 - p.abSlots.currentSlot()); });
+        bar.setProductInfo (kq::makeProductInfo ("KSV Vantory", "0.2.0", "See your compression before you commit"));
+        for (auto* child : bar.getChildren())
+            if (child->getComponentID() == "power")
+                child->setVisible (false);
+        addAndMakeVisible (bar);
+        setSize (1060, 640);
+    }
+
+    ~BarHost() override { setLookAndFeel (nullptr); }
+
+    void paint (juce::Graphics& g) override { g.fillAll (Palette::window); }
+    void resized() override { bar.setBounds (46, 4, 968, 38); }
+
+    template <typename T = juce::Component> T& child (const juce::String& id)
+    {
+        auto* c = dynamic_cast<T*> (bar.findChildWithID (id));
+        if (c == nullptr)
+            throw std::runtime_error (("no child " + id).toStdString());
+        return *c;
+    }
+
+    kq::InfoPanel* infoPanel() const
+    {
+        for (auto* c : getChildren())
+            if (auto* panel = dynamic_cast<kq::InfoPanel*> (c))
+                return panel;
+        return nullptr;
+    }
+
+    PyrelLookAndFeel lookAndFeel; // outlives the bar and the menus it opens
+    kq::BrandBar bar;
+};
+
+/** A processor whose presets folder starts empty. */
+struct PresetsTest : testing::Test
+{
+    KSVVantoryAudioProcessor processor;
+    kq::PresetManager& presets = processor.presetManager;
+
+    void SetUp() override
+    {
+        folder().deleteRecursively();
+        folder().createDirectory();
+        presets.rescanUserPresets();
+        pump();
+    }
+
+    juce::File folder() const { return presets.getPresetFolder(); }
+
+    void set (const char* id, float value)
+    {
+        auto* parameter = processor.apvts.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    /** Saves the current settings as a user preset and loads it, as the user would. */
+    void saveUserPreset (const juce::String& name)
+    {
+        ASSERT_TRUE (presets.saveUserPreset (name));
+        pump();
+    }
+};
+} // namespace brandtest

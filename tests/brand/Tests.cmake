@@ -1,0 +1,30 @@
+# Tests of the header strip (brand/). Included from tests/CMakeLists.txt after
+# vantory_tests is defined.
+
+# What needs no window joins the unit test program, so it also runs under the sanitizers.
+set(VANTORY_BRAND_TEST_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/BrandThemeTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProductInfoTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/InfoPanelTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BrandBarTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DesktopOpenerTest.cpp)
+target_sources(vantory_tests PRIVATE ${VANTORY_BRAND_TEST_SOURCES})
+set_source_files_properties(${VANTORY_BRAND_TEST_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
+
+# Menus, dialogs and file choosers open windows: an X server of their own (Xvfb).
+# Labelled unit as well, so the sanitizer builds run them too.
+add_executable(vantory_brand_gui_tests
+    TestMain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BrandBarWindowTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BrandScreenshots.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/XServerWithoutWindowManager.cpp)
+vantory_use_shared_code(vantory_brand_gui_tests)
+target_link_libraries(vantory_brand_gui_tests PRIVATE GTest::gtest X11)
+add_dependencies(vantory_unit_tests vantory_brand_gui_tests)
+
+add_test(NAME brand_windows
+    COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:vantory_brand_gui_tests>)
+set_tests_properties(brand_windows PROPERTIES
+    ENVIRONMENT "HOME=${VANTORY_TEST_HOME};XDG_CONFIG_HOME=${VANTORY_TEST_HOME}/.config"
+    LABELS "unit;gui"
+    TIMEOUT 300)
