@@ -136,7 +136,10 @@ quit_program() {
     kill -INT "$program_pid" # JUCE answers SIGINT with an orderly quit
     until_true 30 eval '! kill -0 "$program_pid" 2>/dev/null' || fail "the program did not quit"
     wait "$program_pid"
-    local rc=$?
+    local rc=$? pid kept=()
+    # Gone, so its id may soon be another process's: the clean-up must not end it.
+    for pid in "${pids[@]}"; do [ "$pid" = "$program_pid" ] || kept+=("$pid"); done
+    pids=("${kept[@]}")
     [ "$rc" -eq 0 ] || fail "the program exited with $rc"
 }
 
