@@ -37,8 +37,8 @@ bool waitUntil (const std::function<bool()>& condition)
     return true;
 }
 
-// Waits until the engine has published nothing new for a while: every pass asked for has
-// run, so the next change of the generation is the next pass's.
+// Waits until the engine has published nothing new for a while, so that the next change
+// of its count is most likely the next pass's (a slow machine may still be in a pass).
 bool waitUntilEngineIsIdle (KSVVantoryAudioProcessor& processor)
 {
     int seen = processor.engine.getGeneration();
@@ -569,18 +569,20 @@ TEST_F (CapturedEditorTest, WindowOpenedOnAFinishedCaptureCatchesUpOnItsFirstTic
 TEST_F (CapturedEditorTest, NewPictureReachesTheDisplayAtTheFirstTickAfterItIsPublished)
 {
     ASSERT_TRUE (waitForPicture());
-    ASSERT_TRUE (waitUntilEngineIsIdle (processor));
     const auto column = 470;
     const float gainBefore = ui.display.readoutAt (column).gainDb;
-    const int before = processor.engine.getGeneration();
+    const int before = processor.engine.getGeneration(); // the window has seen this one
 
     // A knob turned as a user would: its slider moves the parameter, which wakes the engine.
-    // The engine counts a pass once it has published it.
+    // Published means both: the new result is there and the engine's count has moved.
     childAt<PyrelKnob> (*editor, 100, 500).slider.setValue (-40.0, juce::sendNotificationSync);
-    ASSERT_TRUE (waitUntil ([&] { return processor.engine.getGeneration() != before; }));
     SimulationResult published;
-    ASSERT_TRUE (processor.engine.getLatestResult (published));
-    EXPECT_NEAR (published.settings.threshold, -40.0f, 0.01f);
+    ASSERT_TRUE (waitUntil (
+        [&]
+        {
+            return processor.engine.getGeneration() != before && processor.engine.getLatestResult (published) &&
+                   std::abs (published.settings.threshold + 40.0f) < 0.01f;
+        }));
 
     tick (*editor);
     EXPECT_EQ (ui.display.readoutAt (column).gainDb, published.grMin[(size_t) column]);
