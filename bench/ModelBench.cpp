@@ -4,6 +4,7 @@
 
 #include "bench/BenchCapture.h"
 #include "processor/CompressorModel.h"
+#include "processor/DetectorLevels.h"
 #include "processor/SimulationKernel.h"
 
 #include <benchmark/benchmark.h>
@@ -51,20 +52,41 @@ void setPerSample (benchmark::State& state, int samplesPerPass)
                                                                            benchmark::Counter::kInvert);
 }
 
-void runPass (benchmark::State& state, const CompressorSettings& settings, int viewStart, int viewLength)
+// What a pass finds when it starts: the levels of its detector settings kept
+// from the pass before (a threshold, ratio, knee, attack, release or makeup
+// change), levels of other detector settings in memory kept for the capture (a
+// sidechain, detector or lookahead change), or no levels at all (the first pass
+// of a capture).
+enum class Levels
+{
+    held,
+    otherSettings,
+    none
+};
+
+void runPass (benchmark::State& state, CompressorSettings settings, int viewStart, int viewLength, Levels start)
 {
     const auto& c = capture();
     const int n = c.numSamples();
     const int columns = 900;
     Traces out (columns);
-    const int lookahead = vsim::lookaheadSamples (settings.lookahead, c.sampleRate, n);
+    vsim::DetectorLevels levels;
+    levels.select (c.left.data(), c.right.data(), n, c.sampleRate, settings);
+    levels.computeTo (n);
+    const float sidechains[2] = { settings.sidechain, settings.sidechain + 1.0f };
+    int turn = 0;
     for (auto _ : state)
     {
+        if (start == Levels::otherSettings)
+            settings.sidechain = sidechains[++turn % 2];
+        if (start == Levels::none)
+            levels.release();
+        levels.select (c.left.data(), c.right.data(), n, c.sampleRate, settings);
         vsim::CompressorState model;
         vsim::prepareCompressor (model, settings, c.sampleRate);
         float peak = 0.0f;
-        const bool done = vsim::simulatePass (model, c.left.data(), c.right.data(), n, viewStart, viewLength, columns,
-                                              lookahead, out.traces, peak, nullptr, nullptr);
+        const bool done = vsim::simulatePass (model, c.left.data(), c.right.data(), levels, viewStart, viewLength,
+                                              columns, out.traces, peak, nullptr, nullptr);
         benchmark::DoNotOptimize (done);
         benchmark::DoNotOptimize (peak);
         benchmark::ClobberMemory();
@@ -72,34 +94,74 @@ void runPass (benchmark::State& state, const CompressorSettings& settings, int v
     setPerSample (state, viewStart + viewLength);
 }
 
-// (a) whole capture, peak detector, sidechain filter and lookahead on.
-void BM_PassPeak (benchmark::State& state) { runPass (state, busySettings (0), 0, capture().numSamples()); }
+// (a) whole capture, peak detector, sidechain filter and lookahead on, after a knob turn.
+void BM_PassPeak (benchmark::State& state)
+{
+    runPass (state, busySettings (0), 0, capture().numSamples(), Levels::held);
+}
 BENCHMARK (BM_PassPeak)->Unit (benchmark::kMillisecond);
 
 // (b) the same with the RMS detector.
-void BM_PassRms (benchmark::State& state) { runPass (state, busySettings (1), 0, capture().numSamples()); }
+void BM_PassRms (benchmark::State& state)
+{
+    runPass (state, busySettings (1), 0, capture().numSamples(), Levels::held);
+}
 BENCHMARK (BM_PassRms)->Unit (benchmark::kMillisecond);
+
+// (a) and (b) after a sidechain change, and as the first pass of a capture.
+void BM_PassPeakAfterSidechainChange (benchmark::State& state)
+{
+    runPass (state, busySettings (0), 0, capture().numSamples(), Levels::otherSettings);
+}
+BENCHMARK (BM_PassPeakAfterSidechainChange)->Unit (benchmark::kMillisecond);
+
+void BM_PassRmsAfterSidechainChange (benchmark::State& state)
+{
+    runPass (state, busySettings (1), 0, capture().numSamples(), Levels::otherSettings);
+}
+BENCHMARK (BM_PassRmsAfterSidechainChange)->Unit (benchmark::kMillisecond);
+
+void BM_FirstPassPeak (benchmark::State& state)
+{
+    runPass (state, busySettings (0), 0, capture().numSamples(), Levels::none);
+}
+BENCHMARK (BM_FirstPassPeak)->Unit (benchmark::kMillisecond);
+
+void BM_FirstPassRms (benchmark::State& state)
+{
+    runPass (state, busySettings (1), 0, capture().numSamples(), Levels::none);
+}
+BENCHMARK (BM_FirstPassRms)->Unit (benchmark::kMillisecond);
 
 // (c) view on the last second: 59 s of warm-up, then the columns.
 void BM_PassZoomedEnd (benchmark::State& state)
 {
     const int n = capture().numSamples();
     const int length = static_cast<int> (capture().sampleRate);
-    runPass (state, busySettings (0), n - length, length);
+    runPass (state, busySettings (0), n - length, length, Levels::held);
 }
 BENCHMARK (BM_PassZoomedEnd)->Unit (benchmark::kMillisecond);
 
-// (d) one SUGGEST measurement over the whole capture.
-void BM_MeasureMaxReduction (benchmark::State& state)
+// (d) one sweep of SUGGEST's search: eight measurements over the kept levels.
+void BM_SuggestSweep (benchmark::State& state)
 {
     const auto& c = capture();
     const CompressorSettings settings = busySettings (0);
+    vsim::DetectorLevels levels;
+    levels.select (c.left.data(), c.right.data(), c.numSamples(), c.sampleRate, settings);
+    levels.computeTo (c.numSamples());
+    vsim::CompressorState prepared;
+    vsim::prepareCompressor (prepared, settings, c.sampleRate);
+    const float thresholds[vsim::DetectorLevels::sweepWidth] { -30, -45, -15, -52.5, -37.5, -22.5, -7.5, -30 };
+    bool exceeds[vsim::DetectorLevels::sweepWidth];
     for (auto _ : state)
-        benchmark::DoNotOptimize (
-            vsim::measureMaxReduction (c.left.data(), c.right.data(), c.numSamples(), c.sampleRate, settings));
+    {
+        levels.exceedsReduction (prepared, thresholds, 7.0f, exceeds);
+        benchmark::DoNotOptimize (exceeds);
+    }
     setPerSample (state, c.numSamples());
 }
-BENCHMARK (BM_MeasureMaxReduction)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SuggestSweep)->Unit (benchmark::kMillisecond);
 
 // Baseline for (a): the plain per-sample loop with step() and outputGain().
 void BM_PassPeakSampleBySample (benchmark::State& state)
