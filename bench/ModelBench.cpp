@@ -166,45 +166,14 @@ BENCHMARK (BM_SuggestSweep)->Unit (benchmark::kMillisecond);
 // Baseline for (a): the plain per-sample loop with step() and outputGain().
 void BM_PassPeakSampleBySample (benchmark::State& state)
 {
-    const auto& c = capture();
-    const int n = c.numSamples();
     const int columns = 900;
-    const CompressorSettings settings = busySettings (0);
-    const int lookahead = vsim::lookaheadSamples (settings.lookahead, c.sampleRate, n);
     Traces out (columns);
     for (auto _ : state)
     {
-        vsim::CompressorState model;
-        vsim::prepareCompressor (model, settings, c.sampleRate);
-        for (int j = 0; j < columns; ++j)
-        {
-            const int p0 = static_cast<int> (static_cast<long long> (n) * j / columns);
-            const int p1 = static_cast<int> (static_cast<long long> (n) * (j + 1) / columns);
-            float inMin = 0.0f, inMax = 0.0f, outMin = 0.0f, outMax = 0.0f, grMin = 0.0f, grMax = -1000.0f;
-            for (int p = p0; p < p1; ++p)
-            {
-                const float a = c.left[p];
-                const float b = c.right[p];
-                inMin = std::min (inMin, std::min (a, b));
-                inMax = std::max (inMax, std::max (a, b));
-                const int d = std::min (p + lookahead, n - 1);
-                const float e = model.step (c.left[d], c.right[d]);
-                const float g = model.outputGain();
-                outMin = std::min (outMin, std::min (a * g, b * g));
-                outMax = std::max (outMax, std::max (a * g, b * g));
-                grMin = std::min (grMin, e);
-                grMax = std::max (grMax, e);
-            }
-            out.traces.inMin[j] = inMin;
-            out.traces.inMax[j] = inMax;
-            out.traces.outMin[j] = outMin;
-            out.traces.outMax[j] = outMax;
-            out.traces.grMin[j] = grMin;
-            out.traces.grMax[j] = std::min (grMax, 0.0f);
-        }
+        vsim::bench::plainPass (capture(), busySettings (0), columns, out.storage.data());
         benchmark::ClobberMemory();
     }
-    setPerSample (state, n);
+    setPerSample (state, capture().numSamples());
 }
 BENCHMARK (BM_PassPeakSampleBySample)->Unit (benchmark::kMillisecond);
 } // namespace
