@@ -174,6 +174,8 @@ void drag (KSVVantoryAudioProcessor& p, const Drag& d, int changes)
     std::vector<float> shown; // the value each change leaves in the parameter
     changedAt.reserve ((size_t) changes);
     shown.reserve ((size_t) changes);
+    SimulationResult latest;
+    latest.resize (vsim::SimulationEngine::maxColumns);
     Monitor monitor (p, d.parameterID);
     const Phase memory;
     const auto period = std::chrono::microseconds (16667);
@@ -189,7 +191,11 @@ void drag (KSVVantoryAudioProcessor& p, const Drag& d, int changes)
     knob.endGesture();
     const auto last = shown.back();
     for (auto deadline = Clock::now() + std::chrono::seconds (2); Clock::now() < deadline;)
+    {
         std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        if (p.engine.getLatestResult (latest) && settingOf (latest.settings, d.parameterID) == last)
+            break;
+    }
     const auto publications = monitor.stop();
     const long long passBytes = memory.engineBytes();
     const double peak = memory.peakMegabytes();
