@@ -94,46 +94,20 @@ void runPass (benchmark::State& state, CompressorSettings settings, int viewStar
     setPerSample (state, viewStart + viewLength);
 }
 
-// (a) whole capture, peak detector, sidechain filter and lookahead on, after a knob turn.
-void BM_PassPeak (benchmark::State& state)
+// (a) whole capture with sidechain filter and lookahead, peak (0) or RMS (1)
+// detector, by the levels the pass finds.
+void BM_Pass (benchmark::State& state, int detector, Levels start)
 {
-    runPass (state, busySettings (0), 0, capture().numSamples(), Levels::held);
+    runPass (state, busySettings (detector), 0, capture().numSamples(), start);
 }
-BENCHMARK (BM_PassPeak)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (BM_Pass, PeakAfterKnobTurn, 0, Levels::held)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (BM_Pass, RmsAfterKnobTurn, 1, Levels::held)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (BM_Pass, PeakAfterSidechainChange, 0, Levels::otherSettings)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (BM_Pass, RmsAfterSidechainChange, 1, Levels::otherSettings)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (BM_Pass, PeakFirstOfCapture, 0, Levels::none)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (BM_Pass, RmsFirstOfCapture, 1, Levels::none)->Unit (benchmark::kMillisecond);
 
-// (b) the same with the RMS detector.
-void BM_PassRms (benchmark::State& state)
-{
-    runPass (state, busySettings (1), 0, capture().numSamples(), Levels::held);
-}
-BENCHMARK (BM_PassRms)->Unit (benchmark::kMillisecond);
-
-// (a) and (b) after a sidechain change, and as the first pass of a capture.
-void BM_PassPeakAfterSidechainChange (benchmark::State& state)
-{
-    runPass (state, busySettings (0), 0, capture().numSamples(), Levels::otherSettings);
-}
-BENCHMARK (BM_PassPeakAfterSidechainChange)->Unit (benchmark::kMillisecond);
-
-void BM_PassRmsAfterSidechainChange (benchmark::State& state)
-{
-    runPass (state, busySettings (1), 0, capture().numSamples(), Levels::otherSettings);
-}
-BENCHMARK (BM_PassRmsAfterSidechainChange)->Unit (benchmark::kMillisecond);
-
-void BM_FirstPassPeak (benchmark::State& state)
-{
-    runPass (state, busySettings (0), 0, capture().numSamples(), Levels::none);
-}
-BENCHMARK (BM_FirstPassPeak)->Unit (benchmark::kMillisecond);
-
-void BM_FirstPassRms (benchmark::State& state)
-{
-    runPass (state, busySettings (1), 0, capture().numSamples(), Levels::none);
-}
-BENCHMARK (BM_FirstPassRms)->Unit (benchmark::kMillisecond);
-
-// (c) view on the last second: 59 s of warm-up, then the columns.
+// (b) view on the last second: 59 s of warm-up, then the columns.
 void BM_PassZoomedEnd (benchmark::State& state)
 {
     const int n = capture().numSamples();
@@ -142,7 +116,7 @@ void BM_PassZoomedEnd (benchmark::State& state)
 }
 BENCHMARK (BM_PassZoomedEnd)->Unit (benchmark::kMillisecond);
 
-// (d) one sweep of SUGGEST's search: eight measurements over the kept levels.
+// (c) one sweep of SUGGEST's search: eight measurements over the kept levels.
 void BM_SuggestSweep (benchmark::State& state)
 {
     const auto& c = capture();

@@ -12,10 +12,11 @@ namespace vsim::detail
 {
 namespace
 {
-// log10f(x) = log(m) / ln 10 + e log10 2 for x = m 2^e, m in [0.5, 2) with e >= 0
-// for m >= 1, the last term split in two floats. log(m) is computed in double as
-// log(c) + log1p(m/c - 1) + k ln 2, with 1/c and log(c) from the entry picked by the
-// mantissa's leading bits. The constants are those of the C library's tables.
+// log10f(x) = log(m) / ln 10 + e log10 2 for x = m 2^e, with m in [1, 2) when
+// x >= 1 and in [0.5, 1) below, the last term split in two floats. log(m) is
+// computed in double as k ln 2 + log(c) + log1p(z/c - 1) for m = 2^k z, with 1/c
+// and log(c) from the entry that the leading bits of z pick. The constants are
+// those of the C library's tables.
 struct TableEntry
 {
     double inverse; // 1/c

@@ -42,11 +42,11 @@ struct GainLanes
     }
 
     // smoothEnvelope in two operations fewer. It takes the attack coefficient just
-    // where d = envelope - target > 0; there attack x d lies on the same side of
-    // release x d as the attack coefficient of the release coefficient, and where
-    // d <= 0 the release product lies on the other: so the lesser product is the one
-    // smoothEnvelope forms when attack <= release (attackNotSlower), the greater one
-    // otherwise. Equal zeros and NaN products agree either way.
+    // where d = envelope - target > 0, and there attack x d <= release x d exactly
+    // when attack <= release; where d <= 0 it takes the release coefficient, and
+    // then release x d <= attack x d. So with attack <= release (attackNotSlower)
+    // the lesser product is always the one smoothEnvelope forms, otherwise the
+    // greater one. Equal zeros and NaN products agree either way.
     template <bool attackNotSlower> __m128 smooth (__m128 envelope, __m128 target) const
     {
         const __m128 d = _mm_sub_ps (envelope, target);
