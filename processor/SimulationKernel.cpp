@@ -91,7 +91,8 @@ bool runPass (CompressorState& state, const float* left, const float* right, con
         const int count = std::min (blockSize, end - base);
         const int followingCount = std::max (std::min (blockSize, end - base - blockSize), 0);
         const int detectedEnd = levelsUpTo (base + 3 * blockSize);
-        blocks.load (levelsDb + base + blockSize, followingCount);
+        if (followingCount > 0)
+            blocks.load (levelsDb + base + blockSize, followingCount);
         float e = blocks.envelope;
         float top = -std::numeric_limits<float>::infinity();
         int stepped = 0;

@@ -30,7 +30,7 @@ class DetectorLevels;
 // One simulation pass over a prepared state: warm-up over samples 0 ... viewStart-1,
 // then `columns` columns over the view. Column j covers
 // [viewStart + viewLength*j/columns, viewStart + viewLength*(j+1)/columns).
-// The detector's part comes from `levels`, selected for the state's settings over
+// The detector's work comes from `levels`, selected for the state's settings over
 // this capture; those still missing up to the end of the view are computed along
 // the way. Requires 0 <= viewStart, 1 <= columns <= viewLength and
 // viewStart + viewLength <= levels.size(). The state's envelope runs on; its
