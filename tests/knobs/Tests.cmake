@@ -24,14 +24,12 @@ set_tests_properties(knob_widget PROPERTIES
     LABELS "gui"
     TIMEOUT 120)
 
-# The kit beside the built bundle and program, and where `cmake --install` puts it.
+# The kit beside the built bundle and program (tests/install checks the installed ones).
 add_test(NAME knob_kit_placement
     COMMAND ${CMAKE_COMMAND}
-        -DBUILD_DIR=${CMAKE_BINARY_DIR}
         -DKIT=${VANTORY_KIT_NAME}
         -DBUNDLE=$<GENEX_EVAL:$<TARGET_PROPERTY:KSVVantory_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>
         -DPROGRAM=$<TARGET_FILE:KSVVantory_Standalone>
-        -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/knobs/install
         -P ${CMAKE_CURRENT_LIST_DIR}/CheckKitPlacement.cmake)
 set_tests_properties(knob_kit_placement PROPERTIES LABELS "packaging" TIMEOUT 120)
 
