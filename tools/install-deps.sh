@@ -18,8 +18,8 @@ packages=(
   jackd2
   # fonts embedded into the editor
   fonts-inter fonts-jetbrains-mono
-  # the desktop entry's validator
-  desktop-file-utils
+  # a real DAW for the end-to-end test, and the desktop entry's validator
+  ardour desktop-file-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils imagemagick

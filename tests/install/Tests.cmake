@@ -29,3 +29,14 @@ set_tests_properties(standalone_installed_through_its_link PROPERTIES
     FIXTURES_REQUIRED vantory_installed
     LABELS "gui;packaging"
     TIMEOUT 120)
+
+# A real DAW: Ardour records through the installed plug-in, saves, and opens the
+# session again in a new process.
+add_test(NAME ardour_session_round_trip
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/daw/ardour_session_test.sh ${vantory_installed_vst3}
+            ${CMAKE_CURRENT_BINARY_DIR}/install/ardour)
+set_tests_properties(ardour_session_round_trip PROPERTIES
+    FIXTURES_REQUIRED vantory_installed
+    SKIP_RETURN_CODE 77
+    LABELS "daw;packaging"
+    TIMEOUT 400)
