@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with the tests, and runs every test in
-# four phases: the release build (unit, VST3 host, GUI, standalone, install, DAW and
-# benchmark smoke tests), the unit tests under AddressSanitizer +
-# UndefinedBehaviorSanitizer and under ThreadSanitizer, and the fuzzers (clang's
-# libFuzzer) for a bounded run each. Every phase runs even when one before it failed;
-# the last line counts the tests of all phases, and the exit status is non-zero when
-# any phase failed.
+# three phases: the release build (unit, VST3 host, GUI, standalone, install, DAW and
+# benchmark smoke tests); the unit tests under AddressSanitizer +
+# UndefinedBehaviorSanitizer together with the fuzzers (clang's libFuzzer, a bounded
+# run each), which share that build; and the unit tests under ThreadSanitizer. Every
+# phase runs even when one before it failed; the last line counts the tests of all
+# phases, and the exit status is non-zero when any phase failed.
 set -uo pipefail
 source "$(dirname "$0")/prepare.sh" || exit 1
 jobs=${VANTORY_JOBS:-$(nproc)} # VANTORY_JOBS caps parallel jobs on a shared machine
@@ -13,12 +13,12 @@ jobs=${VANTORY_JOBS:-$(nproc)} # VANTORY_JOBS caps parallel jobs on a shared mac
 passed=0 failed=0 skipped=0 failed_phases=0
 summary=()
 
-# One phase: configures a build folder, builds a target in it and runs the tests of a
-# label ("" for all). Arguments: name, build folder, target, label, then extra cmake
-# arguments; the tests' environment comes from the caller. A phase that cannot build,
-# or runs no test, counts as one failed test.
+# One phase: configures a build folder, builds targets in it and runs the tests whose
+# label matches ("" for all). Arguments: name, build folder, targets (one word, spaces
+# between), label, then extra cmake arguments; the tests' environment comes from the
+# caller. A phase that cannot build, or runs no test, counts as one failed test.
 phase() {
-    local name=$1 dir=$2 target=$3 label=$4
+    local name=$1 dir=$2 targets=$3 label=$4
     shift 4
     local started=$SECONDS report="$root/$dir/ctest-report.xml" outcome
     printf '\n==== %s: %s in %s ====\n' "$name" "${label:-all tests}" "$dir"
@@ -26,7 +26,7 @@ phase() {
     local ok=0 failures=1 skips=0
     if ! cmake -S . -B "$dir" -G Ninja -DVANTORY_BUILD_TESTS=ON "$@"; then
         outcome="configuring failed"
-    elif ! cmake --build "$dir" -j"$jobs" --target "$target"; then
+    elif ! cmake --build "$dir" -j"$jobs" --target $targets; then
         outcome="building failed"
     else
         ctest --test-dir "$dir" --output-on-failure -j"$jobs" ${label:+-L "$label"} --output-junit "$report"
@@ -56,16 +56,15 @@ counts() {
 
 phase release build/test all "" -DCMAKE_BUILD_TYPE=Release
 
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    phase asan build/asan vantory_unit_tests unit \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORY_SANITIZE=address,undefined
+# One clang build serves both: compiling the framework's modules once more for a gcc
+# AddressSanitizer build of its own would cost a quarter of a cold run.
+CC=clang CXX=clang++ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    phase asan build/asan-fuzz "vantory_unit_tests vantory_fuzzers" "unit|fuzz" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORY_SANITIZE=address,undefined,fuzzer-no-link
 
 TSAN_OPTIONS="halt_on_error=1 suppressions=$root/tests/tsan.supp" \
     phase tsan build/tsan vantory_unit_tests unit \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORY_SANITIZE=thread
-
-CC=clang CXX=clang++ phase fuzz build/fuzz vantory_fuzzers fuzz \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORY_SANITIZE=address,undefined,fuzzer-no-link
 
 printf '\n==== summary ====\n'
 printf '%s\n' "${summary[@]}"

@@ -48,7 +48,7 @@ set_tests_properties(knob_kit_found_through_a_link_on_path PROPERTIES
     LABELS "gui"
     TIMEOUT 120)
 
-# libFuzzer needs clang; the CI builds fuzzers in a clang build of their own.
+# libFuzzer needs clang; the test command builds the fuzzers in its clang sanitizer build.
 if(CMAKE_CXX_COMPILER_ID MATCHES Clang)
     juce_add_console_app(fuzz_kit_manifest PRODUCT_NAME "fuzz_kit_manifest" VERSION ${PROJECT_VERSION})
     target_sources(fuzz_kit_manifest PRIVATE
