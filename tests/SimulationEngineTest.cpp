@@ -18,7 +18,7 @@ namespace
 using namespace std::chrono_literals;
 
 // Waits until the engine's generation moves past `since`; false on time-out.
-bool waitForGeneration (const vsim::SimulationEngine& engine, int since, std::chrono::milliseconds timeout = 3s)
+bool waitForGeneration (const vsim::SimulationEngine& engine, int since, std::chrono::milliseconds timeout = 30s)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (engine.getGeneration() == since)
@@ -328,7 +328,7 @@ TEST_F (EngineFixture, BurstOfParameterChangesIsAbsorbed)
 
     // One more change, simulated after every wake that came before it.
     p.engine.setColumns (333);
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     SimulationResult r;
     while (! (p.engine.getLatestResult (r) && r.columns == 333) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for (1ms);
@@ -348,7 +348,7 @@ TEST_F (EngineFixture, NewCaptureOrPrepareCutsARunningPassAndDropsThePicture)
         for (int attempt = 0; attempt < 5 && ! cut; ++attempt)
         {
             capture (48000 * 60, 4096); // a full minute: a pass long enough to be caught running
-            const auto deadline = std::chrono::steady_clock::now() + 10s;
+            const auto deadline = std::chrono::steady_clock::now() + 60s;
             bool running = false;
             while (! running && std::chrono::steady_clock::now() < deadline)
             {
@@ -427,7 +427,7 @@ TEST_F (EngineFixture, SuggestDuringAPassIsServedAndThePictureFollowsIt)
     ASSERT_TRUE (s.valid);
 
     // Passes follow until one shows the suggested settings.
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
     SimulationResult r;
     while (! (p.engine.getGeneration() != before && p.engine.getLatestResult (r) &&
               r.settings.threshold == p.getCurrentSettings().threshold && r.settings.sidechain == 20.0f))

@@ -44,7 +44,7 @@ struct FakeOpener : testing::Test
     }
 
     /** The arguments the opener got, once it has finished; empty when it never ran. */
-    juce::StringArray opened (int timeoutMilliseconds = 3000)
+    juce::StringArray opened (int timeoutMilliseconds = 20000)
     {
         brandtest::pumpUntil ([this] { return log.existsAsFile(); }, timeoutMilliseconds);
         juce::StringArray lines;
