@@ -1,5 +1,8 @@
 #pragma once
 
+#include "processor/CompressorModel.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -70,6 +73,40 @@ inline BenchCapture makeBenchCapture (double seconds = 60.0, double sampleRate =
         capture.right[i] = static_cast<float> (0.5 * tone + 0.5 * noiseR);
     }
     return capture;
+}
+
+// The plain per-sample loop of a pass over the whole capture, one step() and one
+// outputGain() per sample: the baseline that the fast kernels are measured against.
+// traces holds inMin, inMax, outMin, outMax, grMin and grMax, `columns` floats each.
+inline void plainPass (const BenchCapture& c, const CompressorSettings& settings, int columns, float* traces)
+{
+    const int n = c.numSamples();
+    const int lookahead = lookaheadSamples (settings.lookahead, c.sampleRate, n);
+    CompressorState model;
+    prepareCompressor (model, settings, c.sampleRate);
+    for (int j = 0; j < columns; ++j)
+    {
+        const int p0 = static_cast<int> (static_cast<long long> (n) * j / columns);
+        const int p1 = static_cast<int> (static_cast<long long> (n) * (j + 1) / columns);
+        float inMin = 0.0f, inMax = 0.0f, outMin = 0.0f, outMax = 0.0f, grMin = 0.0f, grMax = -1000.0f;
+        for (int p = p0; p < p1; ++p)
+        {
+            const float a = c.left[static_cast<std::size_t> (p)];
+            const float b = c.right[static_cast<std::size_t> (p)];
+            inMin = std::min (inMin, std::min (a, b));
+            inMax = std::max (inMax, std::max (a, b));
+            const auto d = static_cast<std::size_t> (std::min (p + lookahead, n - 1));
+            const float e = model.step (c.left[d], c.right[d]);
+            const float g = model.outputGain();
+            outMin = std::min (outMin, std::min (a * g, b * g));
+            outMax = std::max (outMax, std::max (a * g, b * g));
+            grMin = std::min (grMin, e);
+            grMax = std::max (grMax, e);
+        }
+        const float column[6] = { inMin, inMax, outMin, outMax, grMin, std::min (grMax, 0.0f) };
+        for (int trace = 0; trace < 6; ++trace)
+            traces[trace * columns + j] = column[trace];
+    }
 }
 
 } // namespace vsim::bench

@@ -5,11 +5,13 @@
 #include "editor/CaptureDisplay.h"
 #include "tests/editor/DrumLoopCapture.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/TestHome.h"
 
 #include <benchmark/benchmark.h>
 
 int main (int argc, char** argv)
 {
+    const vtest::TemporaryHome home; // the processor's presets folder is not the user's
     juce::ScopedJuceInitialiser_GUI juce;
     edtest::DrumLoopCapture capture (940);
     CaptureDisplay display;

@@ -4,6 +4,7 @@
 
 #include "bench/BenchCapture.h"
 #include "processor/CompressorModel.h"
+#include "processor/DetectorLevels.h"
 #include "processor/SimulationKernel.h"
 
 #include <benchmark/benchmark.h>
@@ -51,20 +52,41 @@ void setPerSample (benchmark::State& state, int samplesPerPass)
                                                                            benchmark::Counter::kInvert);
 }
 
-void runPass (benchmark::State& state, const CompressorSettings& settings, int viewStart, int viewLength)
+// What a pass finds when it starts: the levels of its detector settings kept
+// from the pass before (a threshold, ratio, knee, attack, release or makeup
+// change), levels of other detector settings in memory kept for the capture (a
+// sidechain, detector or lookahead change), or no levels at all (the first pass
+// of a capture).
+enum class Levels
+{
+    held,
+    otherSettings,
+    none
+};
+
+void runPass (benchmark::State& state, CompressorSettings settings, int viewStart, int viewLength, Levels start)
 {
     const auto& c = capture();
     const int n = c.numSamples();
     const int columns = 900;
     Traces out (columns);
-    const int lookahead = vsim::lookaheadSamples (settings.lookahead, c.sampleRate, n);
+    vsim::DetectorLevels levels;
+    levels.select (c.left.data(), c.right.data(), n, c.sampleRate, settings);
+    levels.computeTo (n);
+    const float sidechains[2] = { settings.sidechain, settings.sidechain + 1.0f };
+    int turn = 0;
     for (auto _ : state)
     {
+        if (start == Levels::otherSettings)
+            settings.sidechain = sidechains[++turn % 2];
+        if (start == Levels::none)
+            levels.release();
+        levels.select (c.left.data(), c.right.data(), n, c.sampleRate, settings);
         vsim::CompressorState model;
         vsim::prepareCompressor (model, settings, c.sampleRate);
         float peak = 0.0f;
-        const bool done = vsim::simulatePass (model, c.left.data(), c.right.data(), n, viewStart, viewLength, columns,
-                                              lookahead, out.traces, peak, nullptr, nullptr);
+        const bool done = vsim::simulatePass (model, c.left.data(), c.right.data(), levels, viewStart, viewLength,
+                                              columns, out.traces, peak, nullptr, nullptr);
         benchmark::DoNotOptimize (done);
         benchmark::DoNotOptimize (peak);
         benchmark::ClobberMemory();
@@ -72,77 +94,60 @@ void runPass (benchmark::State& state, const CompressorSettings& settings, int v
     setPerSample (state, viewStart + viewLength);
 }
 
-// (a) whole capture, peak detector, sidechain filter and lookahead on.
-void BM_PassPeak (benchmark::State& state) { runPass (state, busySettings (0), 0, capture().numSamples()); }
-BENCHMARK (BM_PassPeak)->Unit (benchmark::kMillisecond);
+// (a) whole capture with sidechain filter and lookahead, peak (0) or RMS (1)
+// detector, by the levels the pass finds.
+void BM_Pass (benchmark::State& state, int detector, Levels start)
+{
+    runPass (state, busySettings (detector), 0, capture().numSamples(), start);
+}
+BENCHMARK_CAPTURE (BM_Pass, PeakAfterKnobTurn, 0, Levels::held)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (BM_Pass, RmsAfterKnobTurn, 1, Levels::held)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (BM_Pass, PeakAfterSidechainChange, 0, Levels::otherSettings)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (BM_Pass, RmsAfterSidechainChange, 1, Levels::otherSettings)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (BM_Pass, PeakFirstOfCapture, 0, Levels::none)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (BM_Pass, RmsFirstOfCapture, 1, Levels::none)->Unit (benchmark::kMillisecond);
 
-// (b) the same with the RMS detector.
-void BM_PassRms (benchmark::State& state) { runPass (state, busySettings (1), 0, capture().numSamples()); }
-BENCHMARK (BM_PassRms)->Unit (benchmark::kMillisecond);
-
-// (c) view on the last second: 59 s of warm-up, then the columns.
+// (b) view on the last second: 59 s of warm-up, then the columns.
 void BM_PassZoomedEnd (benchmark::State& state)
 {
     const int n = capture().numSamples();
     const int length = static_cast<int> (capture().sampleRate);
-    runPass (state, busySettings (0), n - length, length);
+    runPass (state, busySettings (0), n - length, length, Levels::held);
 }
 BENCHMARK (BM_PassZoomedEnd)->Unit (benchmark::kMillisecond);
 
-// (d) one SUGGEST measurement over the whole capture.
-void BM_MeasureMaxReduction (benchmark::State& state)
+// (c) one sweep of SUGGEST's search: eight measurements over the kept levels.
+void BM_SuggestSweep (benchmark::State& state)
 {
     const auto& c = capture();
     const CompressorSettings settings = busySettings (0);
+    vsim::DetectorLevels levels;
+    levels.select (c.left.data(), c.right.data(), c.numSamples(), c.sampleRate, settings);
+    levels.computeTo (c.numSamples());
+    vsim::CompressorState prepared;
+    vsim::prepareCompressor (prepared, settings, c.sampleRate);
+    const float thresholds[vsim::DetectorLevels::sweepWidth] { -30, -45, -15, -52.5, -37.5, -22.5, -7.5, -30 };
+    bool exceeds[vsim::DetectorLevels::sweepWidth];
     for (auto _ : state)
-        benchmark::DoNotOptimize (
-            vsim::measureMaxReduction (c.left.data(), c.right.data(), c.numSamples(), c.sampleRate, settings));
+    {
+        levels.exceedsReduction (prepared, thresholds, 7.0f, exceeds);
+        benchmark::DoNotOptimize (exceeds);
+    }
     setPerSample (state, c.numSamples());
 }
-BENCHMARK (BM_MeasureMaxReduction)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SuggestSweep)->Unit (benchmark::kMillisecond);
 
 // Baseline for (a): the plain per-sample loop with step() and outputGain().
 void BM_PassPeakSampleBySample (benchmark::State& state)
 {
-    const auto& c = capture();
-    const int n = c.numSamples();
     const int columns = 900;
-    const CompressorSettings settings = busySettings (0);
-    const int lookahead = vsim::lookaheadSamples (settings.lookahead, c.sampleRate, n);
     Traces out (columns);
     for (auto _ : state)
     {
-        vsim::CompressorState model;
-        vsim::prepareCompressor (model, settings, c.sampleRate);
-        for (int j = 0; j < columns; ++j)
-        {
-            const int p0 = static_cast<int> (static_cast<long long> (n) * j / columns);
-            const int p1 = static_cast<int> (static_cast<long long> (n) * (j + 1) / columns);
-            float inMin = 0.0f, inMax = 0.0f, outMin = 0.0f, outMax = 0.0f, grMin = 0.0f, grMax = -1000.0f;
-            for (int p = p0; p < p1; ++p)
-            {
-                const float a = c.left[p];
-                const float b = c.right[p];
-                inMin = std::min (inMin, std::min (a, b));
-                inMax = std::max (inMax, std::max (a, b));
-                const int d = std::min (p + lookahead, n - 1);
-                const float e = model.step (c.left[d], c.right[d]);
-                const float g = model.outputGain();
-                outMin = std::min (outMin, std::min (a * g, b * g));
-                outMax = std::max (outMax, std::max (a * g, b * g));
-                grMin = std::min (grMin, e);
-                grMax = std::max (grMax, e);
-            }
-            out.traces.inMin[j] = inMin;
-            out.traces.inMax[j] = inMax;
-            out.traces.outMin[j] = outMin;
-            out.traces.outMax[j] = outMax;
-            out.traces.grMin[j] = grMin;
-            out.traces.grMax[j] = std::min (grMax, 0.0f);
-        }
+        vsim::bench::plainPass (capture(), busySettings (0), columns, out.storage.data());
         benchmark::ClobberMemory();
     }
-    setPerSample (state, n);
+    setPerSample (state, capture().numSamples());
 }
 BENCHMARK (BM_PassPeakSampleBySample)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -1,48 +1,80 @@
 // The whole SUGGEST call on a finished 60 s / 48 kHz capture: the user's wait
 // with a frozen window, since it runs on the message thread.
-#include "bench/BenchCapture.h"
-#include "processor/PluginProcessor.h"
+#include "bench/BenchProcessor.h"
 #include "tests/TestHome.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <memory>
 
 namespace
 {
+const vsim::bench::BenchCapture& benchCapture()
+{
+    static const auto capture = vsim::bench::makeBenchCapture();
+    return capture;
+}
+
 // Made by main, inside the framework's lifetime, and ended before the framework shuts down.
 KSVVantoryAudioProcessor* processor = nullptr;
 
-bool recordBenchCapture (KSVVantoryAudioProcessor& p)
+KSVVantoryAudioProcessor& capturedProcessor() { return *processor; }
+
+void setPerSample (benchmark::State& state)
 {
-    const auto capture = vsim::bench::makeBenchCapture();
-    p.prepareToPlay (capture.sampleRate, 512);
-    p.startCapture();
-    for (int start = 0; start < capture.numSamples(); start += 512)
-    {
-        const int len = std::min (512, capture.numSamples() - start);
-        juce::AudioBuffer<float> block (2, len);
-        block.copyFrom (0, 0, capture.left.data() + start, len);
-        block.copyFrom (1, 0, capture.right.data() + start, len);
-        juce::MidiBuffer midi;
-        p.processBlock (block, midi);
-    }
-    return p.getCaptureState() == KSVVantoryAudioProcessor::captured;
+    state.counters["ns/sample"] =
+        benchmark::Counter ((double) benchCapture().numSamples(),
+                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Repeated with the same track type: the detector levels of the last call are kept.
 void BM_Suggest (benchmark::State& state)
 {
-    auto& p = *processor;
+    auto& p = capturedProcessor();
     const int trackType = (int) state.range (0);
     const int goal = (int) state.range (1);
     for (auto _ : state)
         benchmark::DoNotOptimize (p.suggest (trackType, goal));
-    state.counters["ns/sample"] = benchmark::Counter (
-        (double) p.getCapturedSamples(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    setPerSample (state);
 }
 // Peak detector without filter (Vocal, Glue) and RMS with filter and lookahead (Full Mix, Control).
 BENCHMARK (BM_Suggest)->Args ({ 0, 0 })->Args ({ 5, 1 })->Unit (benchmark::kMillisecond);
+
+// After a SUGGEST for another track type, whose detector settings the levels then
+// hold: this call computes its own, as the first SUGGEST on a capture usually does.
+void BM_SuggestWithNewLevels (benchmark::State& state)
+{
+    auto& p = capturedProcessor();
+    const int trackType = (int) state.range (0);
+    const int goal = (int) state.range (1);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        p.suggest (trackType == 0 ? 5 : 0, goal);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize (p.suggest (trackType, goal));
+    }
+    setPerSample (state);
+}
+BENCHMARK (BM_SuggestWithNewLevels)->Args ({ 0, 0 })->Args ({ 5, 1 })->Unit (benchmark::kMillisecond);
+
+// The plain per-sample loop of one pass, measured in the same run for the ratios.
+void BM_PassPeakSampleBySample (benchmark::State& state)
+{
+    CompressorSettings settings;
+    settings.threshold = -24.0f;
+    settings.knee = 6.0f;
+    settings.lookahead = 2.0f;
+    settings.sidechain = 100.0f;
+    std::vector<float> traces (6 * 900);
+    for (auto _ : state)
+    {
+        vsim::bench::plainPass (benchCapture(), settings, 900, traces.data());
+        benchmark::ClobberMemory();
+    }
+    setPerSample (state);
+}
+BENCHMARK (BM_PassPeakSampleBySample)->Unit (benchmark::kMillisecond);
 } // namespace
 
 int main (int argc, char** argv)
@@ -52,7 +84,7 @@ int main (int argc, char** argv)
     benchmark::Initialize (&argc, argv);
 
     auto captured = std::make_unique<KSVVantoryAudioProcessor>();
-    if (! recordBenchCapture (*captured))
+    if (! vsim::bench::recordCapture (*captured, benchCapture()))
         return 1;
 
     processor = captured.get();

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <mutex>
 
+#include <dlfcn.h>
+#include <sys/auxv.h>
+
 namespace ksv::knobs
 {
 namespace
@@ -178,9 +181,27 @@ Kit Kit::fromBinaryData (const juce::String& name, const ResourceGetter& getter)
 }
 
 //==============================================================================
+namespace
+{
+// The file of the module this code runs in. The framework names a program by its
+// argv[0], which is a bare name when the shell or a desktop menu found the program
+// on PATH, so a program asks the kernel instead; a plug-in module keeps the path that
+// its host loaded it by.
+juce::File runningModuleFile()
+{
+    Dl_info module {}, program {};
+    const bool inProgram = dladdr (reinterpret_cast<void*> (&runningModuleFile), &module) != 0
+                           && dladdr (reinterpret_cast<void*> (getauxval (AT_ENTRY)), &program) != 0
+                           && module.dli_fbase == program.dli_fbase;
+
+    return inProgram ? juce::File ("/proc/self/exe").getLinkedTarget()
+                     : juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+}
+} // namespace
+
 Kit::ResourceGetter KitStore::resources (const juce::String& kitName, const juce::File& fallbackFolder)
 {
-    const auto primary = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+    const auto primary = runningModuleFile()
                              .getParentDirectory()
                              .getParentDirectory()
                              .getChildFile ("Resources")

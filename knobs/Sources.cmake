@@ -46,13 +46,10 @@ function(vantory_build_beside_knob_kit target folder)
 endfunction()
 
 # The plug-in module is KSV Vantory.vst3/Contents/x86_64-linux/KSV Vantory.so: two
-# levels up is Contents. The bundle's install rule copies the bundle with the kit in it.
+# levels up is Contents. project/Install.cmake installs the kit the same way.
 vantory_place_knob_kit(KSVVantory_VST3
     "$<TARGET_FILE_DIR:KSVVantory_VST3>/../Resources/kits")
 
 # The program's own folder, up one more: <program folder>/../Resources/kits.
 vantory_place_knob_kit(KSVVantory_Standalone
     "$<TARGET_FILE_DIR:KSVVantory_Standalone>/../Resources/kits")
-
-# Installed, the program lives in bin/, so it looks in <prefix>/Resources/kits.
-install(DIRECTORY ${VANTORY_KIT_DIR} DESTINATION Resources/kits)

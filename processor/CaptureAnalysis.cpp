@@ -85,6 +85,14 @@ CaptureAnalysis analyseCapture (const juce::AudioBuffer<float>& capture, int num
 Suggestion suggestSettings (const juce::AudioBuffer<float>& capture, int numSamples, double sampleRate,
                             const CaptureAnalysis& analysis, int trackType, int goal, int detectorChoice)
 {
+    DetectorLevels levels;
+    return suggestSettings (capture, numSamples, sampleRate, analysis, trackType, goal, detectorChoice, levels);
+}
+
+Suggestion suggestSettings (const juce::AudioBuffer<float>& capture, int numSamples, double sampleRate,
+                            const CaptureAnalysis& analysis, int trackType, int goal, int detectorChoice,
+                            DetectorLevels& levels)
+{
     Suggestion result;
     numSamples = std::min (numSamples, capture.getNumSamples());
     if (! analysis.valid || numSamples <= 0 || capture.getNumChannels() <= 0)
@@ -106,11 +114,9 @@ Suggestion suggestSettings (const juce::AudioBuffer<float>& capture, int numSamp
     const float* left = capture.getReadPointer (0);
     const float* right = rightChannel (capture);
 
-    // The threshold is all that changes between the measurements. The levels are
-    // as long as the capture; their memory is kept for the next SUGGEST, since
-    // mapping it afresh costs more than a measurement.
-    thread_local DetectorLevels levels;
-    levels.compute (left, right, numSamples, sampleRate, settings);
+    // The threshold is all that changes between the measurements.
+    levels.select (left, right, numSamples, sampleRate, settings);
+    levels.computeTo (numSamples);
 
     // Bisection over the threshold: a measurement that reduces more than the target
     // raises it (lo = mid); less, equal or not a number lowers it (hi = mid). The

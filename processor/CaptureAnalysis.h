@@ -23,9 +23,17 @@ struct Suggestion
 
 namespace vsim
 {
+class DetectorLevels;
+
 CaptureAnalysis analyseCapture (const juce::AudioBuffer<float>& capture, int numSamples, double sampleRate);
 
 // detectorChoice -1 lets the track type choose the detector; 0 or 1 is used as given.
 Suggestion suggestSettings (const juce::AudioBuffer<float>& capture, int numSamples, double sampleRate,
                             const CaptureAnalysis& analysis, int trackType, int goal, int detectorChoice);
+
+// The same, with the capture's detector levels kept in `levels` (computed there
+// unless they are those of the suggested detector already).
+Suggestion suggestSettings (const juce::AudioBuffer<float>& capture, int numSamples, double sampleRate,
+                            const CaptureAnalysis& analysis, int trackType, int goal, int detectorChoice,
+                            DetectorLevels& levels);
 } // namespace vsim

@@ -1,5 +1,6 @@
 #include "processor/DetectorLevels.h"
 
+#include "processor/DecibelLanes.h"
 #include "processor/GainLanes.h"
 
 #include <algorithm>
@@ -9,63 +10,94 @@ namespace vsim
 {
 namespace
 {
-// The serial part (filters, mean square) first, then the logarithms in a loop of
-// their own, where independent calls overlap.
-template <bool highPass, bool rms>
-void detectorLevels (CompressorState& state, const float* left, const float* right, int n, int lookahead,
-                     float* levelsDb)
-{
-    for (int i = 0; i < n; ++i)
-    {
-        const int d = std::min (i + lookahead, n - 1);
-        float l = left[d];
-        float r = right[d];
-        if constexpr (highPass)
-        {
-            l = detail::filterSample (state.highPass[0], l);
-            r = detail::filterSample (state.highPass[1], r);
-        }
-        float level = detail::peakLevel (l, r);
-        if constexpr (rms)
-            level = detail::rmsLevel (state.meanSquare, state.rmsCoef, level);
-        levelsDb[i] = level + detail::silenceOffset;
-    }
-    for (int i = 0; i < n; ++i)
-        levelsDb[i] = detail::levelToDb (levelsDb[i]);
-}
+// Samples between two questions whether to stop: well under a millisecond.
+constexpr int stopInterval = 1 << 16;
 } // namespace
 
-void DetectorLevels::compute (const float* left, const float* right, int numSamples, double sampleRate,
-                              const CompressorSettings& settings)
+namespace detail
 {
-    CompressorState state;
-    prepareCompressor (state, settings, sampleRate);
-    const int lookahead = lookaheadSamples (settings.lookahead, sampleRate, numSamples);
-    levelsDb.resize ((size_t) numSamples);
+void detectLevels (CompressorState& state, const float* left, const float* right, int numSamples, int lookahead,
+                   int begin, int end, float* levelsDb)
+{
+    withDetector (state, left, right, numSamples, lookahead, begin, levelsDb, begin,
+                  [end] (auto& detector)
+                  {
+                      detector.advanceTo (end);
+                      return true;
+                  });
+}
+} // namespace detail
 
-    auto* out = levelsDb.data();
-    if (state.highPassOn)
-        state.rmsMode ? detectorLevels<true, true> (state, left, right, numSamples, lookahead, out)
-                      : detectorLevels<true, false> (state, left, right, numSamples, lookahead, out);
-    else
-        state.rmsMode ? detectorLevels<false, true> (state, left, right, numSamples, lookahead, out)
-                      : detectorLevels<false, false> (state, left, right, numSamples, lookahead, out);
+bool DetectorLevels::Key::operator== (const Key& other) const
+{
+    return numSamples == other.numSamples && sampleRate == other.sampleRate && lookahead == other.lookahead &&
+           rms == other.rms && highPass == other.highPass && sidechain == other.sidechain;
+}
+
+void DetectorLevels::select (const float* captureLeft, const float* captureRight, int numSamples, double sampleRate,
+                             const CompressorSettings& settings)
+{
+    CompressorState prepared;
+    prepareCompressor (prepared, settings, sampleRate);
+    Key wanted;
+    wanted.numSamples = numSamples;
+    wanted.sampleRate = sampleRate;
+    wanted.lookahead = lookaheadSamples (settings.lookahead, sampleRate, numSamples);
+    wanted.rms = prepared.rmsMode;
+    wanted.highPass = prepared.highPassOn;
+    wanted.sidechain = prepared.highPassOn ? settings.sidechain : 0.0f;
+    left = captureLeft;
+    right = captureRight;
+    if (wanted == key)
+        return;
+
+    key = wanted;
+    detector = prepared;
+    count = 0;
+    if (capacity < numSamples)
+    {
+        levelsDb.reset(); // the old block goes before the new one comes
+        levelsDb.reset (new float[(size_t) numSamples]);
+        capacity = numSamples;
+    }
+}
+
+bool DetectorLevels::computeTo (int end, StopPredicate shouldStop, void* stopContext)
+{
+    return compute (
+        [&] (auto& d)
+        {
+            for (int from = count; from < end; from += stopInterval)
+            {
+                if (shouldStop != nullptr && shouldStop (stopContext))
+                    return false;
+                d.advanceTo (std::min (end, from + stopInterval));
+            }
+            return true;
+        });
+}
+
+void DetectorLevels::release()
+{
+    levelsDb.reset();
+    capacity = 0;
+    key = Key {};
+    count = 0;
 }
 
 namespace
 {
 using detail::GainLanes;
 
-template <bool softKnee>
-void sweep (const std::vector<float>& levelsDb, const GainLanes& k, __m128 thresholdsA, __m128 thresholdsB,
-            float* deepest)
+template <bool softKnee, bool attackNotSlower>
+void sweep (const float* levelsDb, int n, const GainLanes& k, __m128 thresholdsA, __m128 thresholdsB, float* deepest)
 {
     __m128 envA = k.zero, envB = k.zero, deepA = k.zero, deepB = k.zero;
-    for (const float levelDb : levelsDb)
+    for (int i = 0; i < n; ++i)
     {
-        const __m128 level = _mm_set1_ps (levelDb);
-        envA = k.smooth (envA, k.template gain<softKnee> (_mm_sub_ps (level, thresholdsA)));
-        envB = k.smooth (envB, k.template gain<softKnee> (_mm_sub_ps (level, thresholdsB)));
+        const __m128 level = _mm_set1_ps (levelsDb[i]);
+        envA = k.smooth<attackNotSlower> (envA, k.template gain<softKnee> (_mm_sub_ps (level, thresholdsA)));
+        envB = k.smooth<attackNotSlower> (envB, k.template gain<softKnee> (_mm_sub_ps (level, thresholdsB)));
         deepA = GainLanes::lower (deepA, envA);
         deepB = GainLanes::lower (deepB, envB);
     }
@@ -89,10 +121,14 @@ void DetectorLevels::exceedsReduction (const CompressorState& state, const float
     const auto csr = _mm_getcsr();
     _mm_setcsr (csr | 0x8040); // flush to zero, denormals are zero
     float deepest[sweepWidth];
+    const float* levels = levelsDb.get();
+    const bool attackNotSlower = state.attackCoef <= state.releaseCoef;
     if (state.knee <= 0.0f)
-        sweep<false> (levelsDb, k, a, b, deepest);
+        attackNotSlower ? sweep<false, true> (levels, size(), k, a, b, deepest)
+                        : sweep<false, false> (levels, size(), k, a, b, deepest);
     else
-        sweep<true> (levelsDb, k, a, b, deepest);
+        attackNotSlower ? sweep<true, true> (levels, size(), k, a, b, deepest)
+                        : sweep<true, false> (levels, size(), k, a, b, deepest);
     _mm_setcsr (csr);
 
     for (int i = 0; i < sweepWidth; ++i)
@@ -106,19 +142,28 @@ float DetectorLevels::runWithOutput (CompressorState& state, const float* left, 
     // gain m, and |g x| <= |m x| after rounding too: a sample whose |m x| cannot
     // raise the peak needs no exact gain.
     const float makeup = state.makeupGain;
+    detail::EnvelopeBlocks blocks (state);
+    float envelopes[detail::EnvelopeBlocks::blockSize];
     float deepest = 0.0f;
     float peak = 0.0f;
-    const int n = (int) levelsDb.size();
-    for (int i = 0; i < n; ++i)
+    const int n = size();
+    for (int base = 0; base < n; base += detail::EnvelopeBlocks::blockSize)
     {
-        state.envelope = detail::smoothEnvelope (state.envelope, state.computeGain (levelsDb[(size_t) i]),
-                                                 state.attackCoef, state.releaseCoef);
-        deepest = std::min (deepest, state.envelope);
-        if (std::fabs (makeup * left[i]) <= peak && std::fabs (makeup * right[i]) <= peak)
-            continue;
-        const float g = state.outputGain();
-        peak = std::max ({ peak, std::fabs (g * left[i]), std::fabs (g * right[i]) });
+        const int count = std::min (detail::EnvelopeBlocks::blockSize, n - base);
+        blocks.next (levelsDb.get() + base, count, envelopes);
+        for (int i = 0; i < count; ++i)
+        {
+            const float e = envelopes[i];
+            deepest = std::min (deepest, e);
+            const float l = left[base + i];
+            const float r = right[base + i];
+            if (std::fabs (makeup * l) <= peak && std::fabs (makeup * r) <= peak)
+                continue;
+            const float g = detail::envelopeGain (e) * makeup;
+            peak = std::max ({ peak, std::fabs (g * l), std::fabs (g * r) });
+        }
     }
+    state.envelope = blocks.envelope;
     outPeak = peak;
     return deepest;
 }

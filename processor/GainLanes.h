@@ -4,6 +4,9 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace vsim::detail
 {
 // The gain curve and the envelope step of CompressorState, four lanes at a time.
@@ -38,17 +41,91 @@ struct GainLanes
         return select (_mm_cmple_ps (x, minusHalf), zero, upper);
     }
 
-    // smoothEnvelope.
-    __m128 smooth (__m128 envelope, __m128 target) const
+    // smoothEnvelope in two operations fewer. It takes the attack coefficient just
+    // where d = envelope - target > 0, and there attack x d <= release x d exactly
+    // when attack <= release; where d <= 0 it takes the release coefficient, and
+    // then release x d <= attack x d. So with attack <= release (attackNotSlower)
+    // the lesser product is always the one smoothEnvelope forms, otherwise the
+    // greater one. Equal zeros and NaN products agree either way.
+    template <bool attackNotSlower> __m128 smooth (__m128 envelope, __m128 target) const
     {
-        const __m128 coef = select (_mm_cmplt_ps (target, envelope), attack, release);
-        return _mm_add_ps (_mm_mul_ps (_mm_sub_ps (envelope, target), coef), target);
+        const __m128 d = _mm_sub_ps (envelope, target);
+        const __m128 byAttack = _mm_mul_ps (d, attack);
+        const __m128 byRelease = _mm_mul_ps (d, release);
+        return _mm_add_ps (attackNotSlower ? _mm_min_ps (byAttack, byRelease) : _mm_max_ps (byAttack, byRelease),
+                           target);
     }
 
-    // std::min (deepest, envelope), as the scalar loops take it.
-    static __m128 lower (__m128 deepest, __m128 envelope)
+    // std::min (deepest, envelope), as the scalar loops take it: minps returns its
+    // first operand where it is less, else (equal, or either NaN) the second.
+    static __m128 lower (__m128 deepest, __m128 envelope) { return _mm_min_ps (envelope, deepest); }
+};
+
+// The envelope of CompressorState::step over detector levels in dB (levelToDb of the
+// offset level), a block at a time: the gain curve of a whole block in lanes, then the
+// serial recursion, which is all that is left per sample. A caller with other work per
+// sample may interleave that work with the recursion of the next block (load, step).
+class EnvelopeBlocks
+{
+public:
+    static constexpr int blockSize = 64;
+
+    explicit EnvelopeBlocks (const CompressorState& state)
+        : envelope (state.envelope), lanes (state), threshold (_mm_set1_ps (state.settings.threshold)),
+          softKnee (state.knee > 0.0f), attack (state.attackCoef), release (state.releaseCoef)
     {
-        return select (_mm_cmplt_ps (envelope, deepest), envelope, deepest);
     }
+
+    // Takes the gain targets of levelsDb[0 ... count-1] (count <= blockSize) for the steps to come.
+    void load (const float* levelsDb, int count)
+    {
+        if (softKnee)
+            gains<true> (levelsDb, count, targets);
+        else
+            gains<false> (levelsDb, count, targets);
+    }
+
+    // The envelope after the i-th loaded sample, from the envelope after the one before.
+    float step (float e, int i) const { return smoothEnvelope (e, targets[i], attack, release); }
+
+    // Envelopes of levelsDb[0 ... count-1] (count <= blockSize) into `envelopes`;
+    // returns the highest of them, NaNs left out.
+    float next (const float* levelsDb, int count, float* envelopes)
+    {
+        load (levelsDb, count);
+        float e = envelope;
+        float top = -std::numeric_limits<float>::infinity();
+        for (int i = 0; i < count; ++i)
+        {
+            e = step (e, i);
+            envelopes[i] = e;
+            top = std::max (top, e);
+        }
+        envelope = e;
+        return top;
+    }
+
+    float envelope; // after the last sample stepped
+
+private:
+    template <bool soft> void gains (const float* levelsDb, int count, float* out) const
+    {
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+            _mm_store_ps (out + i, lanes.gain<soft> (_mm_sub_ps (_mm_loadu_ps (levelsDb + i), threshold)));
+        if (i == count)
+            return;
+        float tail[4] {}; // the end of the levels: no lane may read past it
+        std::copy (levelsDb + i, levelsDb + count, tail);
+        _mm_storeu_ps (tail, lanes.gain<soft> (_mm_sub_ps (_mm_loadu_ps (tail), threshold)));
+        std::copy (tail, tail + (count - i), out + i);
+    }
+
+    const GainLanes lanes;
+    const __m128 threshold;
+    const bool softKnee;
+    const float attack;
+    const float release;
+    alignas (16) float targets[blockSize];
 };
 } // namespace vsim::detail

@@ -125,6 +125,7 @@ void KSVVantoryAudioProcessor::prepareToPlay (double sampleRate, int)
 
         captureWritePos.store (0, std::memory_order_release);
         captureState.store (idle, std::memory_order_release);
+        engine.releaseLevels();
     }
 
     engine.invalidate();
@@ -303,7 +304,9 @@ Suggestion KSVVantoryAudioProcessor::suggest (int trackType, int goal)
         const double sampleRate = getCaptureSampleRate();
         const auto analysis = vsim::analyseCapture (captureBuffer, n, sampleRate);
         const int detectorChoice = getDetectorAuto() ? -1 : (int) rawDetector->load();
-        result = vsim::suggestSettings (captureBuffer, n, sampleRate, analysis, trackType, goal, detectorChoice);
+        const auto loan = engine.lendLevels(); // the next pass reuses what this computes
+        result = vsim::suggestSettings (captureBuffer, n, sampleRate, analysis, trackType, goal, detectorChoice,
+                                        loan.levels);
     }
 
     if (! result.valid)
@@ -323,6 +326,7 @@ void KSVVantoryAudioProcessor::startCapture()
     captureState.store (idle, std::memory_order_release);
     {
         const std::unique_lock<std::shared_mutex> exclusive (captureLock);
+        engine.releaseLevels();
         captureWritePos.store (0, std::memory_order_release);
         captureState.store (armed, std::memory_order_release);
     }

@@ -85,6 +85,20 @@ void SimulationEngine::invalidate()
 
 int SimulationEngine::getGeneration() const { return generation.load (std::memory_order_acquire); }
 
+SimulationEngine::LevelsLoan SimulationEngine::lendLevels()
+{
+    levelsWanted.store (true, std::memory_order_release);
+    std::unique_lock<std::mutex> lock (levelsLock);
+    levelsWanted.store (false, std::memory_order_release);
+    return { std::move (lock), levels };
+}
+
+void SimulationEngine::releaseLevels()
+{
+    const std::lock_guard<std::mutex> lock (levelsLock);
+    levels.release();
+}
+
 void SimulationEngine::run()
 {
     while (! threadShouldExit())
@@ -107,7 +121,8 @@ void SimulationEngine::run()
 
 bool SimulationEngine::shouldAbandonPass() const
 {
-    return threadShouldExit() || processor.getCaptureState() != KSVVantoryAudioProcessor::captured;
+    return threadShouldExit() || processor.getCaptureState() != KSVVantoryAudioProcessor::captured ||
+           levelsWanted.load (std::memory_order_acquire);
 }
 
 void SimulationEngine::runPass()
@@ -143,6 +158,8 @@ void SimulationEngine::runPass()
     if (numColumns < 1)
         return;
 
+    // Taken before the settings are read: a pass that waited for SUGGEST simulates what it chose.
+    const std::lock_guard<std::mutex> levelsGuard (levelsLock);
     const auto settings = processor.getCurrentSettings();
     CompressorState state;
     prepareCompressor (state, settings, sampleRate);
@@ -157,7 +174,6 @@ void SimulationEngine::runPass()
 
     const float* left = capture.getReadPointer (0);
     const float* right = capture.getReadPointer (channels > 1 ? 1 : 0);
-    const int lookahead = lookaheadSamples (settings.lookahead, sampleRate, n);
 
     const ColumnTraces traces { working.inMin.data(),  working.inMax.data(), working.outMin.data(),
                                 working.outMax.data(), working.grMin.data(), working.grMax.data() };
@@ -165,8 +181,13 @@ void SimulationEngine::runPass()
     const auto abandon = [] (void* engine)
     { return static_cast<const SimulationEngine*> (engine)->shouldAbandonPass(); };
 
-    if (! simulatePass (state, left, right, n, start, span, numColumns, lookahead, traces, peak, abandon, this))
+    levels.select (left, right, n, sampleRate, settings);
+    if (! simulatePass (state, left, right, levels, start, span, numColumns, traces, peak, abandon, this))
+    {
+        if (levelsWanted.load (std::memory_order_acquire))
+            trigger(); // gave way to SUGGEST: simulate once it is done
         return;
+    }
 
     working.peakReductionDb = peak;
     working.ready = true;

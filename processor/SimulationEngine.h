@@ -3,8 +3,10 @@
 #include <juce_core/juce_core.h>
 
 #include "processor/CompressorSettings.h"
+#include "processor/DetectorLevels.h"
 
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 class KSVVantoryAudioProcessor;
@@ -58,6 +60,20 @@ public:
     void invalidate();
     int getGeneration() const;
 
+    // The finished capture's detector levels, kept from pass to pass while the
+    // capture lives. SUGGEST borrows them for as long as it holds the loan (a pass
+    // that has them lets go before its next column, and runs again afterwards).
+    struct LevelsLoan
+    {
+        std::unique_lock<std::mutex> lock;
+        DetectorLevels& levels;
+    };
+    LevelsLoan lendLevels();
+
+    // Frees the levels with the capture they belong to. The caller keeps every
+    // reader of the capture away (the capture lock held exclusively).
+    void releaseLevels();
+
     void run() override;
 
 private:
@@ -73,6 +89,9 @@ private:
     juce::CriticalSection resultLock;
     SimulationResult published;
     SimulationResult working; // the engine thread's own
+    std::mutex levelsLock;    // guards levels: held by a pass or by SUGGEST's loan
+    DetectorLevels levels;
+    std::atomic<bool> levelsWanted { false }; // SUGGEST waits for the levels
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SimulationEngine)
 };

@@ -4,9 +4,9 @@
 
 // Block kernels that run the compressor model over a capture. They produce
 // bit for bit what stepping CompressorState sample by sample produces, only
-// faster: detector levels and gain targets of a short block are computed ahead
-// of the serial envelope recursion, so that the independent log10f/expf calls
-// overlap, and settings branches are hoisted out of the sample loop.
+// faster: the detector levels are computed ahead (and kept, DetectorLevels.h),
+// the gain curve of a block runs in lanes, and only the envelope recursion is
+// left serial.
 namespace vsim
 {
 
@@ -25,17 +25,21 @@ struct ColumnTraces
 // returning true abandons the pass.
 using StopPredicate = bool (*) (void* context);
 
+class DetectorLevels;
+
 // One simulation pass over a prepared state: warm-up over samples 0 ... viewStart-1,
 // then `columns` columns over the view. Column j covers
 // [viewStart + viewLength*j/columns, viewStart + viewLength*(j+1)/columns).
-// The detector of sample p reads min(p + lookahead, numSamples - 1).
-// Requires 0 <= viewStart, 1 <= columns <= viewLength,
-// viewStart + viewLength <= numSamples and 0 <= lookahead < numSamples.
+// The detector's work comes from `levels`, selected for the state's settings over
+// this capture; those still missing up to the end of the view are computed along
+// the way. Requires 0 <= viewStart, 1 <= columns <= viewLength and
+// viewStart + viewLength <= levels.size(). The state's envelope runs on; its
+// detector, whose work the levels hold, is left alone.
 // Returns false, with the traces partly written and `peak` untouched, when
 // shouldStop (may be null) asked to stop. Allocates nothing.
-bool simulatePass (CompressorState& state, const float* left, const float* right, int numSamples, int viewStart,
-                   int viewLength, int columns, int lookahead, const ColumnTraces& traces, float& peak,
-                   StopPredicate shouldStop, void* stopContext);
+bool simulatePass (CompressorState& state, const float* left, const float* right, DetectorLevels& levels, int viewStart,
+                   int viewLength, int columns, const ColumnTraces& traces, float& peak, StopPredicate shouldStop,
+                   void* stopContext);
 
 // Lowest envelope over the whole capture from a prepared state (0 when it never
 // reduces); requires numSamples >= 1 and 0 <= lookahead < numSamples.

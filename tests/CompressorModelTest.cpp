@@ -1,4 +1,5 @@
 #include "processor/CompressorModel.h"
+#include "processor/DetectorLevels.h"
 #include "processor/SimulationKernel.h"
 
 #include <gtest/gtest.h>
@@ -529,9 +530,9 @@ bool kernelPass (const float* left, const float* right, int n, double sampleRate
                  void* context = nullptr)
 {
     CompressorState state = prepared (s, sampleRate);
-    const int lookahead = vsim::lookaheadSamples (s.lookahead, sampleRate, n);
-    return vsim::simulatePass (state, left, right, n, start, length, columns, lookahead, out.pointers(), peak, stop,
-                               context);
+    vsim::DetectorLevels levels;
+    levels.select (left, right, n, sampleRate, s);
+    return vsim::simulatePass (state, left, right, levels, start, length, columns, out.pointers(), peak, stop, context);
 }
 
 struct View
@@ -715,6 +716,103 @@ TEST (SimulationPass, StopsWhenAsked)
     EXPECT_TRUE (kernelPass (c.left.data(), c.right.data(), 20000, 48000.0, s, 10000, 10000, 10, t, peak,
                              &StopAfter::ask, &never));
     EXPECT_GE (never.calls, 10) << "asked at least before every column";
+}
+
+// ------------------------------------------------------------ kept detector levels
+
+TEST (DetectorLevels, KeptLevelsGiveWhatFreshLevelsGive)
+{
+    // One set of levels through the passes of a capture, as the engine keeps it: a
+    // zoomed view computes levels only up to its end and an abandoned pass adds none,
+    // later views compute the rest, a knob turn keeps them and another detector
+    // starts afresh in the same memory.
+    const int n = 30000;
+    const Capture c = makeCapture (n);
+    CompressorSettings turned = settingsTable[2];
+    turned.threshold = -40.0f;
+    turned.ratio = 10.0f;
+    turned.knee = 0.0f;
+    turned.attack = 0.5f;
+    turned.makeup = 0.0f;
+    CompressorSettings rms = turned;
+    rms.detector = 1;
+    CompressorSettings unfiltered = rms;
+    unfiltered.sidechain = 20.0f;
+    unfiltered.lookahead = 0.0f;
+
+    struct Step
+    {
+        const char* name;
+        CompressorSettings settings;
+        View view;
+        int allowedQuestions; // before the pass is stopped; -1: never
+        int computedBefore;   // levels ready when the pass starts
+        int computedAfter;
+    };
+    const Step steps[] = {
+        { "zoomed start", settingsTable[2], { "", 0, 3000, 300 }, -1, 0, 3000 },
+        { "abandoned past them", settingsTable[2], { "", 0, n, 900 }, 120, 3000, 3000 },
+        { "64 samples in the middle", settingsTable[2], { "", n / 2 + 13, 64, 64 }, -1, 3000, n / 2 + 13 + 64 },
+        { "knob turn", turned, { "", 0, n, 900 }, -1, n / 2 + 13 + 64, n },
+        { "RMS", rms, { "", 777, n - 777, 7 }, -1, 0, n },
+        { "sidechain and lookahead off, zoomed end", unfiltered, { "", n - 3000, 3000, 100 }, -1, 0, n },
+    };
+
+    vsim::DetectorLevels levels;
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        const CompressorSettings& s = step.settings;
+        levels.select (c.left.data(), c.right.data(), n, 48000.0, s);
+        EXPECT_EQ (levels.computed(), step.computedBefore);
+
+        const View& v = step.view;
+        CompressorState state = prepared (s);
+        Traces actual (v.columns);
+        float peak = 1.0f;
+        StopAfter stop { step.allowedQuestions < 0 ? 1 << 30 : step.allowedQuestions };
+        const bool done = vsim::simulatePass (state, c.left.data(), c.right.data(), levels, v.start, v.length,
+                                              v.columns, actual.pointers(), peak, &StopAfter::ask, &stop);
+        EXPECT_EQ (done, step.allowedQuestions < 0);
+        EXPECT_EQ (levels.computed(), step.computedAfter);
+        if (! done)
+            continue;
+
+        Traces expected (v.columns);
+        const float expectedPeak =
+            referencePass (c.left.data(), c.right.data(), n, 48000.0, s, v.start, v.length, v.columns, expected);
+        EXPECT_TRUE (actual == expected);
+        EXPECT_TRUE (sameBits (peak, expectedPeak));
+    }
+}
+
+TEST (DetectorLevels, SweepDecisionsAreThoseOfTheMeasurements)
+{
+    // Eight thresholds at once against measureMaxReduction each, for every settings
+    // row: slow attacks against fast releases included.
+    const Capture c = makeCapture (20000);
+    const float thresholds[vsim::DetectorLevels::sweepWidth] { -55, -40, -31, -25, -18, -12, -6, 0 };
+    vsim::DetectorLevels levels;
+    for (const CompressorSettings& s : settingsTable)
+    {
+        levels.select (c.left.data(), c.right.data(), c.size(), 48000.0, s);
+        levels.computeTo (c.size());
+        for (const float reduction : { 0.5f, 4.0f, 10.0f })
+        {
+            bool exceeds[vsim::DetectorLevels::sweepWidth];
+            levels.exceedsReduction (prepared (s), thresholds, reduction, exceeds);
+            for (int i = 0; i < vsim::DetectorLevels::sweepWidth; ++i)
+            {
+                CompressorSettings measured = s;
+                measured.threshold = thresholds[i];
+                const float deepest =
+                    vsim::measureMaxReduction (c.left.data(), c.right.data(), c.size(), 48000.0, measured);
+                EXPECT_EQ (exceeds[i], -deepest > reduction)
+                    << "attack " << s.attack << ", release " << s.release << ", threshold " << thresholds[i]
+                    << ", reduction " << reduction;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -30,17 +30,17 @@ TEST (ModelAllocation, PassesAndMeasurementsAllocateNothing)
     settings.sidechain = 90.0f;
 
     vsim::DetectorLevels levels;
-    levels.compute (left.data(), right.data(), n, 48000.0, settings); // the one allocation a SUGGEST makes
+    levels.select (left.data(), right.data(), n, 48000.0, settings); // the one allocation of a capture
 
     const auto before = vtest::allocationsOnThisThread();
     for (const int detector : { 0, 1 })
     {
         settings.detector = detector;
+        levels.select (left.data(), right.data(), n, 48000.0, settings); // in the same memory
         vsim::CompressorState state;
         vsim::prepareCompressor (state, settings, 48000.0);
         float peak = 0.0f;
-        ASSERT_TRUE (vsim::simulatePass (state, left.data(), right.data(), n, 1000, n - 1000, 900,
-                                         vsim::lookaheadSamples (settings.lookahead, 48000.0, n), columns, peak,
+        ASSERT_TRUE (vsim::simulatePass (state, left.data(), right.data(), levels, 1000, n - 1000, 900, columns, peak,
                                          nullptr, nullptr));
         vsim::measureMaxReduction (left.data(), right.data(), n, 48000.0, settings);
 

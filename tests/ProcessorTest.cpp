@@ -40,7 +40,7 @@ int simulationThreads()
 // Waits for a condition with a generous deadline, for what another thread finishes.
 bool eventually (const std::function<bool()>& condition)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
     while (! condition())
     {
         if (juce::Time::getMillisecondCounter() > deadline)

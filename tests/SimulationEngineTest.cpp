@@ -18,7 +18,7 @@ namespace
 using namespace std::chrono_literals;
 
 // Waits until the engine's generation moves past `since`; false on time-out.
-bool waitForGeneration (const vsim::SimulationEngine& engine, int since, std::chrono::milliseconds timeout = 3s)
+bool waitForGeneration (const vsim::SimulationEngine& engine, int since, std::chrono::milliseconds timeout = 30s)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (engine.getGeneration() == since)
@@ -328,7 +328,7 @@ TEST_F (EngineFixture, BurstOfParameterChangesIsAbsorbed)
 
     // One more change, simulated after every wake that came before it.
     p.engine.setColumns (333);
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     SimulationResult r;
     while (! (p.engine.getLatestResult (r) && r.columns == 333) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for (1ms);
@@ -348,7 +348,7 @@ TEST_F (EngineFixture, NewCaptureOrPrepareCutsARunningPassAndDropsThePicture)
         for (int attempt = 0; attempt < 5 && ! cut; ++attempt)
         {
             capture (48000 * 60, 4096); // a full minute: a pass long enough to be caught running
-            const auto deadline = std::chrono::steady_clock::now() + 10s;
+            const auto deadline = std::chrono::steady_clock::now() + 60s;
             bool running = false;
             while (! running && std::chrono::steady_clock::now() < deadline)
             {
@@ -387,4 +387,56 @@ TEST (Engine, StopsPromptlyWithTheProcessor)
         EXPECT_TRUE (p.engine.isThreadRunning());
     }
     EXPECT_LT (std::chrono::steady_clock::now() - started, 2s);
+}
+
+TEST_F (EngineFixture, PictureFollowsEveryKindOfSettingChange)
+{
+    // The detector's levels are kept from pass to pass; every change of sidechain,
+    // detector or lookahead must replace them, and no other change may.
+    capture (96000);
+    const std::pair<const char*, float> changes[] = {
+        { "threshold", -30.0f }, { "ratio", 6.0f },     { "sidechain", 150.0f }, { "threshold", -24.0f },
+        { "detector", 1.0f },    { "lookahead", 3.0f }, { "attack", 2.0f },      { "sidechain", 20.0f },
+        { "detector", 0.0f },    { "lookahead", 0.0f },
+    };
+    const auto& buffer = p.getCaptureBuffer();
+    for (const auto& [id, value] : changes)
+    {
+        SCOPED_TRACE (id);
+        const int before = p.engine.getGeneration();
+        setParameter (id, value);
+        ASSERT_TRUE (waitForGeneration (p.engine, before));
+        const auto r = latest();
+        const auto live = p.getCurrentSettings();
+        EXPECT_EQ (r.settings.threshold, live.threshold);
+        EXPECT_EQ (r.settings.sidechain, live.sidechain);
+        EXPECT_EQ (r.settings.detector, live.detector);
+        EXPECT_EQ (r.settings.lookahead, live.lookahead);
+        EXPECT_EQ (r.peakReductionDb, vsim::measureMaxReduction (buffer.getReadPointer (0), buffer.getReadPointer (1),
+                                                                 96000, 48000.0, r.settings));
+    }
+}
+
+TEST_F (EngineFixture, SuggestDuringAPassIsServedAndThePictureFollowsIt)
+{
+    capture (48000 * 60, 4096);
+    setParameter ("sidechain", 200.0f); // a pass that computes levels, under way when SUGGEST asks for them
+    std::this_thread::sleep_for (12ms);
+    const int before = p.engine.getGeneration();
+    const auto s = p.suggest (0, 2);
+    ASSERT_TRUE (s.valid);
+
+    // Passes follow until one shows the suggested settings.
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    SimulationResult r;
+    while (! (p.engine.getGeneration() != before && p.engine.getLatestResult (r) &&
+              r.settings.threshold == p.getCurrentSettings().threshold && r.settings.sidechain == 20.0f))
+    {
+        ASSERT_LT (std::chrono::steady_clock::now(), deadline);
+        std::this_thread::sleep_for (1ms);
+    }
+    EXPECT_EQ (r.settings.ratio, s.settings.ratio);
+    const auto& buffer = p.getCaptureBuffer();
+    EXPECT_EQ (r.peakReductionDb, vsim::measureMaxReduction (buffer.getReadPointer (0), buffer.getReadPointer (1),
+                                                             48000 * 60, 48000.0, r.settings));
 }

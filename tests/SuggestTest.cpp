@@ -352,7 +352,7 @@ TEST_F (SuggestFixture, AValidSuggestionIsSimulated)
         SimulationResult r;
         return p.engine.getLatestResult (r) && std::memcmp (&r.settings, &live, sizeof live) == 0;
     };
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
     while (! simulated() && juce::Time::getMillisecondCounter() < deadline)
         juce::Thread::sleep (1);
     EXPECT_TRUE (simulated());

@@ -31,13 +31,20 @@ export JACK_DEFAULT_SERVER="vantory-e2e-$(printf %s "$scratch" | cksum | cut -d 
 
 # Ended in the reverse order of their start, each waited for: a JACK server that loses a
 # client while it goes down dies without freeing its entry in the machine's server table,
-# which holds only a few.
+# which holds only a few. A client whose server is already gone may hang on its way out,
+# so each gets ten seconds before it is killed.
 pids=()
 cleanup() {
-    local i
+    local i pid
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null
-        wait "${pids[i]}" 2>/dev/null
+        pid=${pids[i]}
+        kill "$pid" 2>/dev/null
+        for _ in $(seq 1 50); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.2
+        done
+        kill -9 "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
     done
 }
 trap cleanup EXIT

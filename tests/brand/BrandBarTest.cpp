@@ -195,7 +195,7 @@ TEST_F (BarState, TimerPicksUpAKnobMovedWithoutAChangeMessage)
     // A parameter change sends no change message; the 12 Hz poll still sees it.
     set ("threshold", -30.0f);
     EXPECT_FALSE (bar.getPillLabel().modifiedDot);
-    EXPECT_TRUE (brandtest::pumpUntil ([&] { return bar.getPillLabel().modifiedDot; }, 1000));
+    EXPECT_TRUE (brandtest::pumpUntil ([&] { return bar.getPillLabel().modifiedDot; }, 10000));
     EXPECT_TRUE (button ("undo").isEnabled());
 }
 

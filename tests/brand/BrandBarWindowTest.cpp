@@ -336,7 +336,7 @@ TEST_F (OnScreen, DeleteAsksAndLoadsTheNeighbour)
 
 TEST_F (OnScreen, ImportOfABrokenFileSaysSoAndChangesNothing)
 {
-    const auto outside = juce::File::getSpecialLocation (juce::File::tempDirectory)
+    const auto outside = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
                              .getNonexistentChildFile ("vantory-import", {}, false);
     outside.createDirectory();
     const auto broken = outside.getChildFile ("Broken.kqpreset");

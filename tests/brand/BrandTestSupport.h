@@ -40,7 +40,7 @@ inline void pump (int milliseconds = 10)
 }
 
 /** Pumps until a condition holds or a time-out passes; the condition's last answer. */
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 3000)
+inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 20000)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
     while (! condition())

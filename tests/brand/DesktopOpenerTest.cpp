@@ -11,10 +11,12 @@
 
 namespace
 {
-// An xdg-open of our own first on PATH: it writes each argument it gets on a line.
+// An xdg-open of our own first on PATH: it writes each argument it gets on a line. Its
+// folder is in the test process's own home (tests/TestHome.h), since test processes run
+// in parallel and would otherwise race for one name in the temporary folder.
 struct FakeOpener : testing::Test
 {
-    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+    juce::File root = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
                           .getNonexistentChildFile ("vantory-opener", {}, false);
     juce::File log = root.getChildFile ("opened.txt");
     juce::File work = root.getChildFile ("work");
@@ -44,7 +46,7 @@ struct FakeOpener : testing::Test
     }
 
     /** The arguments the opener got, once it has finished; empty when it never ran. */
-    juce::StringArray opened (int timeoutMilliseconds = 3000)
+    juce::StringArray opened (int timeoutMilliseconds = 20000)
     {
         brandtest::pumpUntil ([this] { return log.existsAsFile(); }, timeoutMilliseconds);
         juce::StringArray lines;

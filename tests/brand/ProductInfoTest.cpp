@@ -8,11 +8,12 @@
 
 namespace
 {
-/** A fresh folder that is removed with the test. */
+/** A fresh folder that is removed with the test, in the test process's own home (tests/TestHome.h):
+    test processes run in parallel, and a shared temporary folder would race for the same name. */
 struct ScratchFolder
 {
-    juce::File folder =
-        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vantory-brand", {}, false);
+    juce::File folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                            .getNonexistentChildFile ("vantory-brand", {}, false);
     ScratchFolder() { folder.createDirectory(); }
     ~ScratchFolder() { folder.deleteRecursively(); }
 

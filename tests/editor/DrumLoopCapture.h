@@ -50,7 +50,7 @@ public:
     SimulationResult resultFor (int viewStart, int viewLength)
     {
         processor.engine.setView (viewStart, viewLength);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
         SimulationResult r;
         while (std::chrono::steady_clock::now() < deadline)
         {

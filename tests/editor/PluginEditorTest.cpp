@@ -37,6 +37,24 @@ bool waitUntil (const std::function<bool()>& condition)
     return true;
 }
 
+// Waits until the engine has published nothing new for a while, so that the next change
+// of its count is most likely the next pass's (a slow machine may still be in a pass).
+bool waitUntilEngineIsIdle (KSVVantoryAudioProcessor& processor)
+{
+    int seen = processor.engine.getGeneration();
+    auto quietSince = std::chrono::steady_clock::now();
+    return waitUntil (
+        [&]
+        {
+            if (const int now = processor.engine.getGeneration(); now != seen)
+            {
+                seen = now;
+                quietSince = std::chrono::steady_clock::now();
+            }
+            return std::chrono::steady_clock::now() - quietSince > std::chrono::milliseconds (250);
+        });
+}
+
 void setParameter (KSVVantoryAudioProcessor& processor, const char* id, float value)
 {
     auto* parameter = processor.apvts.getParameter (id);
@@ -518,17 +536,17 @@ TEST_F (EditorTest, ZoomAsksTheEngineForTheNewView)
     Controls::click (ui->capture);
     ASSERT_TRUE (waitForPicture());
 
-    ui->wheelUp(); // 80 % of the capture, anchored under the mouse
-    ASSERT_TRUE (waitUntil (
+    // 80 % of the capture, anchored under the mouse: the picture then starts inside it.
+    ui->wheelUp();
+    EXPECT_TRUE (waitUntil (
         [this]
         {
             tick (*editor);
-            SimulationResult r;
-            return processor.engine.getLatestResult (r) && r.viewLength < r.numSamples;
+            return ui->display.readoutAt (0).sample > 0;
         }));
-    tick (*editor);
-    const auto readout = ui->display.readoutAt (0);
-    EXPECT_GT (readout.sample, 0); // the view starts inside the capture
+    SimulationResult r;
+    ASSERT_TRUE (processor.engine.getLatestResult (r));
+    EXPECT_EQ (r.viewLength, juce::roundToInt (0.8 * r.numSamples));
 }
 
 TEST_F (CapturedEditorTest, WindowOpenedOnAFinishedCaptureCatchesUpOnItsFirstTick)
@@ -537,15 +555,9 @@ TEST_F (CapturedEditorTest, WindowOpenedOnAFinishedCaptureCatchesUpOnItsFirstTic
     EXPECT_TRUE (ui.shows ("CAPTURED  8.00 s @ 48.0 kHz", amber, "RECAPTURE", false));
     EXPECT_FALSE (ui.hasPicture());
 
-    // The engine is idle with its result for the editor's 940 columns; the first tick
-    // wakes it for the captured state alone, and a later tick shows what it publishes.
-    ASSERT_TRUE (waitUntil (
-        [this]
-        {
-            SimulationResult r;
-            return processor.engine.getLatestResult (r) && r.columns == 940;
-        }));
-    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    // With the engine idle and already at the editor's 940 columns, the first tick wakes
+    // it for the captured state alone, and the next tick after it publishes shows it.
+    ASSERT_TRUE (waitUntilEngineIsIdle (processor));
     const int before = processor.engine.getGeneration();
     tick (*editor);
     EXPECT_TRUE (waitUntil ([&] { return processor.engine.getGeneration() != before; }));
@@ -559,14 +571,16 @@ TEST_F (CapturedEditorTest, NewPictureReachesTheDisplayAtTheFirstTickAfterItIsPu
     ASSERT_TRUE (waitForPicture());
     const auto column = 470;
     const float gainBefore = ui.display.readoutAt (column).gainDb;
+    const int before = processor.engine.getGeneration(); // the window has seen this one
 
     // A knob turned as a user would: its slider moves the parameter, which wakes the engine.
-    auto& threshold = childAt<PyrelKnob> (*editor, 100, 500).slider;
-    threshold.setValue (-40.0, juce::sendNotificationSync);
+    // Published means both: the new result is there and the engine's count has moved.
+    childAt<PyrelKnob> (*editor, 100, 500).slider.setValue (-40.0, juce::sendNotificationSync);
     SimulationResult published;
     ASSERT_TRUE (waitUntil (
-        [&] {
-            return processor.engine.getLatestResult (published) &&
+        [&]
+        {
+            return processor.engine.getGeneration() != before && processor.engine.getLatestResult (published) &&
                    std::abs (published.settings.threshold + 40.0f) < 0.01f;
         }));
 

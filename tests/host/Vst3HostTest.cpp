@@ -1,4 +1,5 @@
-// Loads the built VST3 bundle through JUCE's own VST3 hosting and checks what a host sees.
+// Loads the VST3 bundle through JUCE's own VST3 hosting and checks what a host sees:
+// the built bundle, or the one that VANTORY_VST3_BUNDLE names (an installed copy).
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -35,10 +36,12 @@ struct Vst3Host : testing::Test
 
     void SetUp() override
     {
+        const auto bundle = juce::SystemStats::getEnvironmentVariable ("VANTORY_VST3_BUNDLE", VANTORY_VST3_BUNDLE);
         juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, VANTORY_VST3_BUNDLE);
-        ASSERT_EQ (types.size(), 1) << VANTORY_VST3_BUNDLE;
+        format.findAllTypesForFile (types, bundle);
+        ASSERT_EQ (types.size(), 1) << bundle;
         description = *types[0];
+        ASSERT_EQ (juce::File (description.fileOrIdentifier), juce::File (bundle));
     }
 
     std::unique_ptr<juce::AudioPluginInstance> makeInstance()

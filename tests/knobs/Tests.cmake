@@ -23,18 +23,31 @@ set_tests_properties(knob_widget PROPERTIES
     LABELS "gui"
     TIMEOUT 120)
 
-# The kit beside the built bundle and program, and where `cmake --install` puts it.
+# The kit beside the built bundle and program (tests/install checks the installed ones).
 add_test(NAME knob_kit_placement
     COMMAND ${CMAKE_COMMAND}
-        -DBUILD_DIR=${CMAKE_BINARY_DIR}
         -DKIT=${VANTORY_KIT_NAME}
         -DBUNDLE=$<GENEX_EVAL:$<TARGET_PROPERTY:KSVVantory_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>
         -DPROGRAM=$<TARGET_FILE:KSVVantory_Standalone>
-        -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/knobs/install
         -P ${CMAKE_CURRENT_LIST_DIR}/CheckKitPlacement.cmake)
 set_tests_properties(knob_kit_placement PROPERTIES LABELS "packaging" TIMEOUT 120)
 
-# libFuzzer needs clang; the CI builds fuzzers in a clang build of their own.
+# Started by a bare name found on PATH, through a link in another folder, as a menu
+# entry starts the installed program: the kit is still the one beside the real file.
+set(vantory_link_folder ${CMAKE_CURRENT_BINARY_DIR}/knobs/on-path)
+file(MAKE_DIRECTORY ${vantory_link_folder})
+file(CREATE_LINK ${CMAKE_CURRENT_BINARY_DIR}/knobs/bin/vantory_knob_gui_tests
+     ${vantory_link_folder}/vantory-knob-tests SYMBOLIC)
+add_test(NAME knob_kit_found_through_a_link_on_path
+    COMMAND xvfb-run -a vantory-knob-tests --gtest_filter=DefaultKit.IsFoundBesideTheProgramAndMatchesItsManifest
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(knob_kit_found_through_a_link_on_path PROPERTIES
+    ENVIRONMENT "HOME=${VANTORY_TEST_HOME};XDG_CONFIG_HOME=${VANTORY_TEST_HOME}/.config"
+    ENVIRONMENT_MODIFICATION "PATH=path_list_prepend:${vantory_link_folder}"
+    LABELS "gui"
+    TIMEOUT 120)
+
+# libFuzzer needs clang; the test command builds the fuzzers in its clang sanitizer build.
 if(CMAKE_CXX_COMPILER_ID MATCHES Clang)
     juce_add_console_app(fuzz_kit_manifest PRODUCT_NAME "fuzz_kit_manifest" VERSION ${PROJECT_VERSION})
     target_sources(fuzz_kit_manifest PRIVATE
