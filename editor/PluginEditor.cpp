@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/Backplate.h"
+#include "editor/HeaderStrip.h"
 #include "support/UntrustedXml.h"
 #include "support/UserFolders.h"
 
@@ -41,7 +42,7 @@ double secondsOf (int samples, double sampleRate) { return sampleRate > 0.0 ? sa
 
 //==============================================================================
 KSVVantoryAudioProcessorEditor::KSVVantoryAudioProcessorEditor (KSVVantoryAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p)
+    : juce::AudioProcessorEditor (p), processor (p), brandBar (p.presetManager)
 {
     setLookAndFeel (&lookAndFeel);
 
@@ -49,7 +50,8 @@ KSVVantoryAudioProcessorEditor::KSVVantoryAudioProcessorEditor (KSVVantoryAudioP
     backplateImage =
         juce::ImageCache::getFromMemory (BinaryData::vantory_backplate_png, BinaryData::vantory_backplate_pngSize);
 
-    setUpBrandBar();
+    setUpHeaderStrip (brandBar, processor.abSlots, logoImage);
+    addAndMakeVisible (brandBar);
 
     setUpLabel (titleLabel, "VANTORY", themeBlackFont (19.0f), Palette::amber);
     addAndMakeVisible (titleLabel);
@@ -180,8 +182,6 @@ void KSVVantoryAudioProcessorEditor::makeKnob (int index, const juce::String& pa
 
 void KSVVantoryAudioProcessorEditor::buildBackground() { backgroundImage = widenBackplate (backplateImage); }
 
-void KSVVantoryAudioProcessorEditor::setUpBrandBar() {}
-
 void KSVVantoryAudioProcessorEditor::buildTour()
 {
     using Area = juce::Rectangle<int>;
@@ -232,12 +232,10 @@ void KSVVantoryAudioProcessorEditor::buildTour()
           "PEAK reacts to every transient. RMS follows the average level, which is smoother. AUTO lets SUGGEST pick "
           "the detector for you.",
           both (autoButton, rmsButton, 4) },
-        // The header strip's place in the layout: aim it at brandBar's bounds once the
-        // strip is wired in.
         { "Compare and keep",
           "A/B in the top bar flips between two settings, and COPY in the header clones one into the other. Save your "
           "own presets from the preset menu, or start from a factory one.",
-          [] { return Area (46, 4, 968, 38); } },
+          of (brandBar) },
         { "You're ready",
           "Capture a section, dial it in, and take the settings to your compressor. Press HOW TO any time to see this "
           "tour again.",
@@ -323,6 +321,7 @@ void KSVVantoryAudioProcessorEditor::paintBackground (juce::Graphics& g) const
 
 void KSVVantoryAudioProcessorEditor::resized()
 {
+    brandBar.setBounds (46, 4, 968, 38);
     titleLabel.setBounds (60, 52, 440, 26);
     subtitleLabel.setBounds (60, 78, 440, 22);
     detectorLabel.setBounds (828, 52, 168, 13);

@@ -1,10 +1,11 @@
 #pragma once
 
-// The effect's window in both deliverables: a fixed 1060 x 640 panel with the capture
-// controls and their status, the SUGGEST row, the detector and A/B buttons, the capture
+// The effect's window in both deliverables: a fixed 1060 x 640 panel with the maker's
+// header strip across its top, the capture controls and their status, the SUGGEST row, the detector and A/B buttons, the capture
 // display and the eight knobs. It polls the processor with a 60 Hz timer; the processor
 // never calls it.
 
+#include "brand/BrandBar.h"
 #include "editor/CaptureDisplay.h"
 #include "editor/LampButton.h"
 #include "editor/LookAndFeel.h"
@@ -38,8 +39,6 @@ private:
     void makeKnob (int index, const juce::String& parameterID, const juce::String& label,
                    std::function<juce::String (double)> formatter);
 
-    // The header strip's place in the construction; it does not exist yet.
-    void setUpBrandBar();
     // The guided tour: its nine steps and hidden overlay, and its start once the window
     // shows on screen.
     void buildTour();
@@ -55,8 +54,8 @@ private:
     float rawValue (const juce::String& parameterID) const;
 
     KSVVantoryAudioProcessor& processor;
-    PyrelLookAndFeel lookAndFeel;
-    // The header strip (brandBar) joins here, between the look-and-feel and the images.
+    PyrelLookAndFeel lookAndFeel; // outlives the header strip and the menus it opens
+    kq::BrandBar brandBar;
     juce::Image backgroundImage;
     juce::Image paintedBackground; // what paintBackground draws, in device pixels; made by paint
     juce::Image logoImage;

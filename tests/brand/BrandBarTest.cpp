@@ -110,7 +110,7 @@ struct BarState : brandtest::PresetsTest
 {
     BarHost host { processor };
     kq::BrandBar& bar = host.bar;
-    const kq::BrandTheme theme = brandtest::editorTheme();
+    const kq::BrandTheme theme = headerStripTheme();
 
     kq::BrandBar::IconButton& button (const char* id) { return host.child<kq::BrandBar::IconButton> (id); }
 
@@ -361,7 +361,7 @@ TEST_F (BarLayout, LogoStaysSharpAtTheStripsSizeAtOneAndTwoTimes)
     // The mark is drawn on the strip's pixel grid: a frame one pixel wide, the threshold
     // as dim dashes on row 12, the curve through every column of the frame's inside.
     kq::BrandBar plain (presets);
-    plain.setTheme (brandtest::editorTheme());
+    plain.setTheme (headerStripTheme());
     plain.setLogo (brandtest::logoImage(), true);
     plain.setSize (968, 38);
     ASSERT_EQ (plain.getLogoBounds(), Bounds (10, 8, 69, 23));

@@ -6,6 +6,7 @@
 
 #include "brand/BrandBar.h"
 #include "brand/InfoPanel.h"
+#include "editor/HeaderStrip.h"
 #include "editor/LookAndFeel.h"
 #include "processor/PluginProcessor.h"
 
@@ -58,36 +59,15 @@ inline juce::Image logoImage()
     return juce::ImageCache::getFromMemory (BinaryData::ksv_logo_png, BinaryData::ksv_logo_pngSize);
 }
 
-/** The editor's theme for the bar: the defaults with its typeface and six colours. */
-inline kq::BrandTheme editorTheme()
-{
-    kq::BrandTheme theme;
-    theme.fontName = "Segoe UI Semibold";
-    theme.barTop = juce::Colour (0xff1d1e1cu);
-    theme.barBottom = juce::Colour (0xff111211u);
-    theme.barEdge = juce::Colour (0xff3a3c38u);
-    theme.ring = juce::Colour (0xff4a4c47u);
-    theme.accent = juce::Colour (0xffffb060u);
-    return theme;
-}
-
 /** A stand-in for the editor window: 1060 x 640, its look-and-feel, the bar at (46, 4)
-    with 968 x 38, set up in the editor's order. */
+    with 968 x 38, set up as the editor sets it up. */
 class BarHost : public juce::Component
 {
 public:
     explicit BarHost (KSVVantoryAudioProcessor& p) : bar (p.presetManager)
     {
         setLookAndFeel (&lookAndFeel);
-        bar.setTheme (editorTheme());
-        bar.setLogo (logoImage(), true);
-        bar.setLogoLink (kq::makerWebAddress(), kq::makerWebAddressText());
-        bar.enableABCompare ([&p] { return p.abSlots.currentSlot() == 1; },
-                             [&p] { p.abSlots.selectSlot (1 - p.abSlots.currentSlot()); });
-        bar.setProductInfo (kq::makeProductInfo ("KSV Vantory", "0.2.0", "See your compression before you commit"));
-        for (auto* child : bar.getChildren())
-            if (child->getComponentID() == "power")
-                child->setVisible (false);
+        setUpHeaderStrip (bar, p.abSlots, logoImage());
         addAndMakeVisible (bar);
         setSize (1060, 640);
     }

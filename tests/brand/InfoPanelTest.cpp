@@ -36,7 +36,7 @@ struct Card
 
     explicit Card (juce::Image logo = brandtest::logoImage(), juce::File folder = presetsFolder(),
                    kq::ProductInfo info = twoLinks())
-        : panel (std::move (info), brandtest::editorTheme(), std::move (logo), std::move (folder), [this] { ++closed; })
+        : panel (std::move (info), headerStripTheme(), std::move (logo), std::move (folder), [this] { ++closed; })
     {
         panel.setSize (1060, 640);
     }
@@ -183,7 +183,7 @@ TEST (InfoPanel, ClosesByTheCrossEscapeAndAClickOutsideTheCard)
 
 TEST (InfoPanel, PressedRowShowsTheHoverColourAtOnePointEightItsAlpha)
 {
-    const auto theme = brandtest::editorTheme();
+    const auto theme = headerStripTheme();
     kq::InfoPanel::Row row (theme, "Website", {}, false, {});
     row.setSize (352, 34);
     const auto background = [&] (bool down)

@@ -1,6 +1,7 @@
 // The editor window over a real processor: the capture workflow and its texts, the
 // buttons' states, SUGGEST, the detector lamps, COPY, the knobs' texts and defaults, the
-// window's layout and painting, and a window opened on a finished capture. The timer is
+// header strip's place and A/B switch, the window's layout and painting, and a window
+// opened on a finished capture. The timer is
 // stopped and ticked by hand, so every step is deterministic; the engine runs on its
 // own thread as it does in the deliverables.
 
@@ -93,7 +94,8 @@ struct Controls
           fit (childAt<LampButton> (e, 840, 120)), clearPins (childAt<LampButton> (e, 910, 120)),
           trackType (childAt<juce::ComboBox> (e, 140, 170)), goal (childAt<juce::ComboBox> (e, 290, 170)),
           suggest (childAt<LampButton> (e, 390, 170)), goalText (childAt<juce::Label> (e, 600, 170)),
-          display (childAt<CaptureDisplay> (e, 100, 300)), howTo (childAt<LampButton> (e, 650, 70))
+          display (childAt<CaptureDisplay> (e, 100, 300)), howTo (childAt<LampButton> (e, 650, 70)),
+          header (childAt<kq::BrandBar> (e, 500, 20))
     {
     }
 
@@ -105,6 +107,13 @@ struct Controls
     juce::Label& goalText;
     CaptureDisplay& display;
     LampButton& howTo;
+    kq::BrandBar& header;
+
+    juce::Component& headerChild (const char* id) const { return *header.findChildWithID (id); }
+    kq::BrandBar::IconButton& abSwitch() const
+    {
+        return dynamic_cast<kq::BrandBar::IconButton&> (headerChild ("ab"));
+    }
 
     juce::String statusText() const { return status.getText(); }
     juce::Colour statusColour() const { return status.findColour (juce::Label::textColourId); }
@@ -587,6 +596,73 @@ TEST_F (CapturedEditorTest, NewPictureReachesTheDisplayAtTheFirstTickAfterItIsPu
     tick (*editor);
     EXPECT_EQ (ui.display.readoutAt (column).gainDb, published.grMin[(size_t) column]);
     EXPECT_LT (ui.display.readoutAt (column).gainDb, gainBefore);
+}
+
+TEST_F (EditorTest, HeaderStripSitsAcrossTheTopAndEveryControlOfItTakesItsClicks)
+{
+    using Bounds = juce::Rectangle<int>;
+    EXPECT_EQ (ui->header.getBounds(), Bounds (46, 4, 968, 38));
+    // The logo and the A/B switch are in: the run is laid out around both.
+    EXPECT_EQ (ui->header.getLogoBounds(), Bounds (10, 8, 69, 23));
+    EXPECT_EQ (ui->headerChild ("ab").getBounds(), Bounds (343, 9, 21, 21));
+    EXPECT_EQ (dynamic_cast<juce::Button&> (ui->headerChild ("logo")).getTooltip(), kq::makerWebAddressText());
+
+    // Nothing of the window lies over them.
+    editor->setVisible (true);
+    for (const char* id : { "logo", "ab", "undo", "save", "pill", "prev", "next", "transfer", "settings" })
+    {
+        auto& control = ui->headerChild (id);
+        const auto centre = editor->getLocalArea (&control, control.getLocalBounds()).getCentre();
+        EXPECT_EQ (editor->getComponentAt (centre), &control) << id;
+    }
+}
+
+TEST_F (EditorTest, HeaderStripNeverShowsAPowerButton)
+{
+    auto& power = ui->headerChild ("power");
+    EXPECT_FALSE (power.isVisible());
+
+    // Later layouts set its place, never its visibility.
+    editor->setSize (700, 300);
+    editor->setSize (1060, 640);
+    ui->header.setBounds (0, 0, 900, 44);
+    editor->resized();
+    ui->header.resized();
+    EXPECT_FALSE (power.isVisible());
+    EXPECT_EQ (ui->header.getBounds(), juce::Rectangle<int> (46, 4, 968, 38));
+    EXPECT_EQ (power.getBounds(), juce::Rectangle<int> (934, 7, 24, 24));
+}
+
+TEST_F (EditorTest, ABSwitchReadsTheRestoredSlotAtOnceAndTwoClicksReturnToIt)
+{
+    // A session left on B, whose threshold differs from A's.
+    setParameter (processor, "threshold", -30.0f);
+    processor.abSlots.selectSlot (1);
+    setParameter (processor, "threshold", -10.0f);
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+
+    KSVVantoryAudioProcessor restored;
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+    auto window = openEditor (restored);
+    Controls controls (*window);
+    auto& ab = controls.abSwitch();
+    auto& threshold = childAt<PyrelKnob> (*window, 100, 500).slider;
+    EXPECT_EQ (ab.getLabel(), "B");
+    EXPECT_TRUE (ab.isActive());
+    EXPECT_EQ (ab.getTooltip(), "Comparing slot B - click for A");
+    EXPECT_DOUBLE_EQ (threshold.getValue(), -10.0);
+
+    Controls::click (ab);
+    EXPECT_EQ (restored.abSlots.currentSlot(), 0);
+    EXPECT_EQ (ab.getLabel(), "A");
+    EXPECT_DOUBLE_EQ (threshold.getValue(), -30.0);
+
+    Controls::click (ab);
+    EXPECT_EQ (restored.abSlots.currentSlot(), 1);
+    EXPECT_EQ (ab.getLabel(), "B");
+    EXPECT_DOUBLE_EQ (threshold.getValue(), -10.0);
+    EXPECT_FLOAT_EQ (parameterValue (restored, "threshold"), -10.0f);
 }
 
 TEST_F (EditorTest, HowToKeepsItsLampOff)

@@ -334,6 +334,21 @@ TEST_F (TourTest, ResizeReaimsTheHighlightAtOnce)
     EXPECT_TRUE (Rect (14, 14, 1032, 632).contains (tour.getCalloutRect()));
 }
 
+TEST_F (TourTest, CompareStepFramesTheHeaderStripItself)
+{
+    juce::Component* strip = nullptr;
+    for (auto* child : editor.getChildren())
+        if (dynamic_cast<kq::BrandBar*> (child) != nullptr)
+            strip = child;
+    ASSERT_NE (strip, nullptr);
+
+    goTo (7);
+    EXPECT_EQ (tour.getTargetRect(), Rect (40, 1, 980, 47));
+    strip->setBounds (strip->getBounds().translated (0, 100));
+    tour.resized();
+    EXPECT_EQ (tour.getTargetRect(), Rect (40, 98, 980, 50));
+}
+
 TEST_F (TourTest, DimsAroundAHoleAndDrawsTheCardAsOneOutlinedPiece)
 {
     const auto dimmed = edtest::over (juce::Colours::white, juce::Colours::black.withAlpha (0.68f));

@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <atomic>
 #include <cstring>
@@ -86,7 +87,8 @@ long residentBytes()
 }
 
 // Opens the effect's editor in a window of the host's, lets it run for a while, closes it.
-void showEditorFor (juce::AudioPluginInstance& instance, int milliseconds, const std::function<void()>& whileShown = {})
+void showEditorFor (juce::AudioPluginInstance& instance, int milliseconds,
+                    const std::function<void (juce::Component& editor)>& whileShown = {})
 {
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
@@ -100,12 +102,118 @@ void showEditorFor (juce::AudioPluginInstance& instance, int milliseconds, const
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     EXPECT_TRUE (editor->isShowing());
     if (whileShown)
-        whileShown();
+        whileShown (*editor);
 
     window.clearContentComponent();
     editor.reset();
     EXPECT_EQ (instance.getActiveEditor(), nullptr);
 }
+
+// The host's transport: blocks of noise every 2 ms on a thread of its own, with one of
+// the eight compressor parameters automated per block, until it goes out of scope.
+class Playback
+{
+public:
+    explicit Playback (juce::AudioPluginInstance& p) : instance (p)
+    {
+        instance.prepareToPlay (48000.0, 256);
+        audio = std::thread ([this] { play(); });
+    }
+
+    ~Playback()
+    {
+        playing = false;
+        audio.join();
+        instance.releaseResources();
+    }
+
+    int blocksPlayed() const { return blocks; }
+
+private:
+    void play()
+    {
+        std::mt19937 rng (5);
+        std::uniform_real_distribution<float> sample (-0.5f, 0.5f);
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        while (playing)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample (ch, i, sample (rng));
+            instance.getParameters()[blocks % 8]->setValueNotifyingHost ((float) (blocks % 100) / 100.0f);
+            instance.processBlock (buffer, midi);
+            ++blocks;
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    }
+
+    juce::AudioPluginInstance& instance;
+    std::atomic<bool> playing { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio;
+};
+
+// What the user sees and does on the X server: the plug-in draws into windows of its
+// own, which the host cannot look into.
+struct UserScreen
+{
+    UserScreen() : display (XOpenDisplay (nullptr)) {}
+    ~UserScreen()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    // Mean brightness (0 ... 255) of a screen area.
+    double brightness (juce::Rectangle<int> area) const
+    {
+        auto* image = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(),
+                                 (unsigned) area.getWidth(), (unsigned) area.getHeight(), AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return -1.0;
+        double sum = 0.0;
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int x = 0; x < area.getWidth(); ++x)
+            {
+                const auto pixel = XGetPixel (image, x, y);
+                sum += (double) (((pixel >> 16) & 0xff) + ((pixel >> 8) & 0xff) + (pixel & 0xff)) / 3.0;
+            }
+        XDestroyImage (image);
+        return sum / area.getWidth() / area.getHeight();
+    }
+
+    // Top-level windows on the screen: a menu or a dialog adds one.
+    int shownWindows() const
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        int shown = 0;
+        if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
+        {
+            for (unsigned i = 0; i < count; ++i)
+            {
+                XWindowAttributes attributes {};
+                if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+                    ++shown;
+            }
+            XFree (children);
+        }
+        return shown;
+    }
+
+    // A real click, as the X server delivers it, then time for the windows to react.
+    static void click (juce::Point<int> where)
+    {
+        juce::ChildProcess xdotool;
+        ASSERT_TRUE (xdotool.start (juce::StringArray { "xdotool", "mousemove", juce::String (where.x),
+                                                         juce::String (where.y), "click", "1" }));
+        ASSERT_TRUE (xdotool.waitForProcessToFinish (10000));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+    }
+
+    Display* display;
+};
 
 juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
 {
@@ -313,7 +421,7 @@ TEST_F (Vst3Host, EditorOpensAndCloses)
     auto instance = makeInstance();
     ASSERT_NE (instance, nullptr);
     showEditorFor (*instance, 1500,
-                   []
+                   [] (juce::Component&)
                    {
                        const auto shot = juce::SystemStats::getEnvironmentVariable ("VANTORY_HOST_SCREENSHOT", {});
                        if (shot.isNotEmpty())
@@ -329,28 +437,7 @@ TEST_F (Vst3Host, EditorOpensAndClosesRepeatedlyWhileAudioRuns)
 {
     auto instance = makeInstance();
     ASSERT_NE (instance, nullptr);
-    instance->prepareToPlay (48000.0, 256);
-
-    std::atomic<bool> playing { true };
-    std::atomic<int> blocks { 0 };
-    std::thread audio (
-        [&]
-        {
-            std::mt19937 rng (5);
-            std::uniform_real_distribution<float> sample (-0.5f, 0.5f);
-            juce::AudioBuffer<float> buffer (2, 256);
-            juce::MidiBuffer midi;
-            while (playing)
-            {
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < 256; ++i)
-                        buffer.setSample (ch, i, sample (rng));
-                instance->getParameters()[blocks % 8]->setValueNotifyingHost ((float) (blocks % 100) / 100.0f);
-                instance->processBlock (buffer, midi);
-                ++blocks;
-                std::this_thread::sleep_for (std::chrono::milliseconds (2));
-            }
-        });
+    Playback playback (*instance);
 
     showEditorFor (*instance, 300); // the first window fills the process-wide caches
     const auto settled = residentBytes();
@@ -364,9 +451,79 @@ TEST_F (Vst3Host, EditorOpensAndClosesRepeatedlyWhileAudioRuns)
     instance->setStateInformation (state.getData(), (int) state.getSize());
     showEditorFor (*instance, 300);
 
-    playing = false;
-    audio.join();
-    EXPECT_GT (blocks.load(), 100);
+    EXPECT_GT (playback.blocksPlayed(), 100);
     EXPECT_LT (grown, 24l << 20) << "twelve windows kept " << (grown >> 20) << " MB";
-    instance->releaseResources();
+}
+
+// The header strip's card, menus and dialogs, clicked as a user would while the host
+// plays; a window the host closes while one of them is up takes it along.
+TEST_F (Vst3Host, HeaderStripsCardMenusAndDialogsCloseWithTheWindow)
+{
+    auto instance = makeInstance();
+    ASSERT_NE (instance, nullptr);
+    Playback playback (*instance);
+    UserScreen screen;
+    ASSERT_NE (screen.display, nullptr);
+    const int windowsWithoutEditor = screen.shownWindows();
+
+    // Where the strip's controls are in the window, and an area that the tour and the
+    // card dim.
+    const juce::Point<int> settings (660, 23), pill (543, 23), save (451, 23), transfer (634, 23);
+    const juce::Rectangle<int> knobs (60, 480, 260, 110);
+
+    // A first window greets the user with the tour, which takes every click until it
+    // is skipped; the window remembers that from then on.
+    showEditorFor (*instance, 800,
+                   [&] (juce::Component& editor)
+                   {
+                       const auto origin = editor.getScreenPosition();
+                       const auto dimmed = screen.brightness (knobs + origin);
+                       UserScreen::click (origin + juce::Point<int> (404, 369)); // SKIP on the welcome card
+                       EXPECT_GT (screen.brightness (knobs + origin), dimmed * 1.5);
+                   });
+
+    // The card opens over the window and a click beside it closes it again.
+    showEditorFor (*instance, 800,
+                   [&] (juce::Component& editor)
+                   {
+                       const auto origin = editor.getScreenPosition();
+                       const auto windowsWithEditor = screen.shownWindows();
+                       const auto bright = screen.brightness (knobs + origin);
+                       UserScreen::click (origin + settings);
+                       EXPECT_LT (screen.brightness (knobs + origin), bright * 0.5);
+                       UserScreen::click (origin + juce::Point<int> (20, 620));
+                       EXPECT_NEAR (screen.brightness (knobs + origin), bright, bright * 0.1);
+                       EXPECT_EQ (screen.shownWindows(), windowsWithEditor);
+                   });
+
+    // The preset menu, the transfer menu, the save box and the file chooser each open a
+    // window of their own; the host closes the editor with it up.
+    for (const auto control : { pill, transfer, save })
+    {
+        showEditorFor (*instance, 800,
+                       [&] (juce::Component& editor)
+                       {
+                           const auto windowsWithEditor = screen.shownWindows();
+                           UserScreen::click (editor.getScreenPosition() + control);
+                           EXPECT_GT (screen.shownWindows(), windowsWithEditor) << control.toString();
+                       });
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+        EXPECT_EQ (screen.shownWindows(), windowsWithoutEditor) << control.toString();
+    }
+
+    showEditorFor (*instance, 800,
+                   [&] (juce::Component& editor)
+                   {
+                       const auto origin = editor.getScreenPosition();
+                       const auto windowsWithEditor = screen.shownWindows();
+                       UserScreen::click (origin + transfer);
+                       // The menu's first item opens the chooser in the menu's place.
+                       UserScreen::click (origin + transfer + juce::Point<int> (20, 30));
+                       EXPECT_GT (screen.shownWindows(), windowsWithEditor);
+                       if (auto shot = juce::SystemStats::getEnvironmentVariable ("VANTORY_HOST_SCREENSHOT", {}); shot.isNotEmpty())
+                           std::system (("import -window root " + shot.quoted()).toRawUTF8());
+                   });
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+    EXPECT_EQ (screen.shownWindows(), windowsWithoutEditor);
+    EXPECT_GT (playback.blocksPlayed(), 100);
 }
