@@ -1,15 +1,15 @@
-// Not a check: puts the header strip in an editor-sized window under the X server and
-// saves what the screen shows, to look at: the bar, the preset menu, the transfer menu,
-// the save-as box and the product card, at 1x and 2x.
+// Not a check: opens the effect's window under the X server and saves what the screen
+// shows, to look at: the header strip, the preset menu, the transfer menu, the save-as
+// box, the failure box and the product card, at 1x and 2x.
 //
 //   VANTORY_BRAND_SHOTS=/tmp/shots xvfb-run -a -s "-screen 0 2400x1600x24" vantory_brand_gui_tests
 //       --gtest_also_run_disabled_tests --gtest_filter='*Screenshots*'
 
+#include "editor/PluginEditor.h"
 #include "tests/brand/BrandTestSupport.h"
 
 #include <gtest/gtest.h>
 
-using brandtest::BarHost;
 using brandtest::pump;
 
 namespace
@@ -45,11 +45,19 @@ TEST_F (BrandScreenshots, DISABLED_WritesThePictures)
     for (const int scale : { 1, 2 })
     {
         juce::Desktop::getInstance().setGlobalScaleFactor ((float) scale);
-        BarHost host (processor);
-        host.setTopLeftPosition (0, 0);
-        host.addToDesktop (0);
-        host.setVisible (true);
-        host.toFront (true);
+        getEditorSettings().setValue ("tourSeen", true); // the tour would cover the window
+        KSVVantoryAudioProcessorEditor editor (processor);
+        editor.setTopLeftPosition (0, 0);
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+        editor.toFront (true);
+        juce::Component* bar = nullptr;
+        for (auto* child : editor.getChildren())
+            if (dynamic_cast<kq::BrandBar*> (child) != nullptr)
+                bar = child;
+        ASSERT_NE (bar, nullptr);
+        const auto button = [bar] (const char* id) -> juce::Button&
+        { return dynamic_cast<juce::Button&> (*bar->findChildWithID (id)); };
         brandtest::pumpUntil ([] { return juce::Process::isForegroundProcess(); });
         pump (300);
 
@@ -64,16 +72,16 @@ TEST_F (BrandScreenshots, DISABLED_WritesThePictures)
 
         shot ("bar", juce::Rectangle<int> (0, 0, 1060, 46) * scale);
 
-        host.child<juce::Button> ("pill").triggerClick();
+        button ("pill").triggerClick();
         shot ("preset-menu", window);
         juce::PopupMenu::dismissAllActiveMenus();
 
-        host.child<juce::Button> ("transfer").triggerClick();
+        button ("transfer").triggerClick();
         shot ("transfer-menu", window);
         juce::PopupMenu::dismissAllActiveMenus();
 
         presets.loadPreset (0);
-        host.child<juce::Button> ("save").triggerClick();
+        button ("save").triggerClick();
         shot ("save-as", window);
         if (auto* d = juce::Component::getCurrentlyModalComponent())
             d->exitModalState (0);
@@ -82,14 +90,14 @@ TEST_F (BrandScreenshots, DISABLED_WritesThePictures)
         saveUserPreset ("Warm Vocal");
         folder().deleteRecursively();
         folder().replaceWithText ({});
-        host.child<juce::Button> ("save").triggerClick();
+        button ("save").triggerClick();
         shot ("save-failed", window);
         if (auto* d = juce::Component::getCurrentlyModalComponent())
             d->exitModalState (0);
         folder().deleteFile();
         folder().createDirectory();
 
-        host.child<juce::Button> ("settings").triggerClick();
+        button ("settings").triggerClick();
         shot ("info-panel", window);
 
         presets.loadPreset (2);

@@ -12,7 +12,8 @@ target_sources(vantory_tests PRIVATE ${VANTORY_BRAND_TEST_SOURCES})
 set_source_files_properties(${VANTORY_BRAND_TEST_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
 
 # Menus, dialogs and file choosers open windows: an X server of their own (Xvfb).
-# Labelled unit as well, so the sanitizer builds run them too.
+# Labelled unit as well, so the sanitizer builds run them too. The knob kit beside it
+# for the pictures of the whole window.
 add_executable(vantory_brand_gui_tests
     TestMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BrandBarWindowTest.cpp
@@ -20,6 +21,7 @@ add_executable(vantory_brand_gui_tests
     ${CMAKE_CURRENT_LIST_DIR}/XServerWithoutWindowManager.cpp)
 vantory_use_shared_code(vantory_brand_gui_tests)
 target_link_libraries(vantory_brand_gui_tests PRIVATE GTest::gtest X11)
+vantory_build_beside_knob_kit(vantory_brand_gui_tests ${CMAKE_CURRENT_BINARY_DIR}/brand-gui)
 add_dependencies(vantory_unit_tests vantory_brand_gui_tests)
 
 add_test(NAME brand_windows
