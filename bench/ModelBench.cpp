@@ -116,7 +116,7 @@ void BM_PassZoomedEnd (benchmark::State& state)
 }
 BENCHMARK (BM_PassZoomedEnd)->Unit (benchmark::kMillisecond);
 
-// (c) one sweep of SUGGEST's search: eight measurements over the kept levels.
+// (c) one sweep of SUGGEST's search: sixteen measurements over the kept levels.
 void BM_SuggestSweep (benchmark::State& state)
 {
     const auto& c = capture();

@@ -39,8 +39,8 @@ constexpr float silentPeak = 1e-7f;
 constexpr float quietestWindowDb = -70.0f;
 constexpr float nothingDb = -100.0f;
 constexpr int bisectionSteps = 9;
-constexpr int stepsPerSweep = 3;
-constexpr int nodesPerSweep = 7; // a decision tree three steps deep
+constexpr int stepsPerSweep = 4;
+constexpr int nodesPerSweep = 15; // a decision tree four steps deep
 
 float toDb (float level) { return level > silentPeak ? 20.0f * std::log10 (level) : nothingDb; }
 
@@ -120,14 +120,15 @@ Suggestion suggestSettings (const juce::AudioBuffer<float>& capture, int numSamp
 
     // Bisection over the threshold: a measurement that reduces more than the target
     // raises it (lo = mid); less, equal or not a number lowers it (hi = mid). The
-    // thresholds that the next three steps can try are measured in one sweep, and
+    // thresholds that the next four steps can try are measured in one sweep, and
     // the steps then take their decisions from those measurements in order.
     CompressorState prepared;
     prepareCompressor (prepared, settings, sampleRate); // nothing here depends on the threshold
 
     float hi = 0.0f;
     float lo = -60.0f;
-    for (int step = 0; step < bisectionSteps; step += stepsPerSweep)
+    const int sweptSteps = bisectionSteps - 1; // the last one goes with the final pass
+    for (int step = 0; step < sweptSteps; step += stepsPerSweep)
     {
         // Node i of the decision tree has children 2i+1 (threshold lowered) and 2i+2 (raised).
         float nodeLo[DetectorLevels::sweepWidth] {}, nodeHi[DetectorLevels::sweepWidth] {};
@@ -149,19 +150,25 @@ Suggestion suggestSettings (const juce::AudioBuffer<float>& capture, int numSamp
         bool exceeds[DetectorLevels::sweepWidth];
         levels.exceedsReduction (prepared, thresholds, aim.targetReduction, exceeds);
 
-        for (int i = 0, depth = 0; depth < stepsPerSweep && step + depth < bisectionSteps; ++depth)
+        for (int i = 0, depth = 0; depth < stepsPerSweep && step + depth < sweptSteps; ++depth)
         {
             const bool raise = exceeds[i];
             (raise ? lo : hi) = thresholds[i];
             i = 2 * i + (raise ? 2 : 1);
         }
     }
-    settings.threshold = juce::jlimit (-60.0f, 0.0f, (hi + lo) * 0.5f);
 
-    CompressorState state;
-    prepareCompressor (state, settings, sampleRate);
-    float outPeak = 0.0f;
-    result.deepestGainDb = levels.runWithOutput (state, left, right, outPeak);
+    // The last step's measurement and the final pass in one sweep: the final pass
+    // runs for both thresholds the step can end at, and the step picks one.
+    const float mid = (hi + lo) * 0.5f;
+    const float thresholds[DetectorLevels::finalWidth] = { mid, juce::jlimit (-60.0f, 0.0f, (mid + lo) * 0.5f),
+                                                           juce::jlimit (-60.0f, 0.0f, (hi + mid) * 0.5f), mid };
+    float deepest[DetectorLevels::finalWidth], outPeaks[DetectorLevels::finalWidth];
+    levels.runWithOutput (prepared, left, right, thresholds, deepest, outPeaks);
+    const int chosen = -deepest[0] > aim.targetReduction ? 2 : 1;
+    settings.threshold = thresholds[chosen];
+    result.deepestGainDb = deepest[chosen];
+    const float outPeak = outPeaks[chosen];
 
     settings.makeup = juce::jlimit (0.0f, 24.0f, analysis.peakDb - toDb (outPeak));
     result.settings = settings;
