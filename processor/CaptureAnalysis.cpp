@@ -2,6 +2,8 @@
 
 #include "processor/DetectorLevels.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -44,6 +46,29 @@ constexpr int nodesPerSweep = 15; // a decision tree four steps deep
 
 float toDb (float level) { return level > silentPeak ? 20.0f * std::log10 (level) : nothingDb; }
 
+// The running std::max (peak, std::max (|left[i]|, |right[i]|)) over begin ... end-1
+// from 0, four samples at a time. std::max (a, b) is (a < b ? b : a), which maxps (b, a)
+// computes to the bit, NaN included (a NaN on the left hides its right sample, and a NaN
+// never wins). The running peaks never hold a NaN, so the lanes combine in any order.
+float windowPeak (const float* left, const float* right, int begin, int end)
+{
+    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    __m128 peaks = _mm_setzero_ps();
+    int i = begin;
+    for (; i + 4 <= end; i += 4)
+    {
+        const __m128 l = _mm_and_ps (_mm_loadu_ps (left + i), magnitude);
+        const __m128 r = _mm_and_ps (_mm_loadu_ps (right + i), magnitude);
+        peaks = _mm_max_ps (_mm_max_ps (r, l), peaks);
+    }
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, peaks);
+    float peak = std::max ({ lanes[0], lanes[1], lanes[2], lanes[3] });
+    for (; i < end; ++i)
+        peak = std::max (peak, std::max (std::fabs (left[i]), std::fabs (right[i])));
+    return peak;
+}
+
 const float* rightChannel (const juce::AudioBuffer<float>& capture)
 {
     return capture.getReadPointer (capture.getNumChannels() > 1 ? 1 : 0);
@@ -65,9 +90,7 @@ CaptureAnalysis analyseCapture (const juce::AudioBuffer<float>& capture, int num
     for (int start = 0; start < numSamples; start += window)
     {
         const int end = std::min (numSamples, start + window);
-        float peak = 0.0f;
-        for (int i = start; i < end; ++i)
-            peak = std::max (peak, std::max (std::fabs (left[i]), std::fabs (right[i])));
+        const float peak = windowPeak (left, right, start, end);
 
         if (peak > silentPeak && 20.0f * std::log10 (peak) >= quietestWindowDb)
             ++result.windowCount;
