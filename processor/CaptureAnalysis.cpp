@@ -41,8 +41,6 @@ constexpr float silentPeak = 1e-7f;
 constexpr float quietestWindowDb = -70.0f;
 constexpr float nothingDb = -100.0f;
 constexpr int bisectionSteps = 9;
-constexpr int stepsPerSweep = 4;
-constexpr int nodesPerSweep = 15; // a decision tree four steps deep
 
 float toDb (float level) { return level > silentPeak ? 20.0f * std::log10 (level) : nothingDb; }
 
@@ -143,10 +141,15 @@ Suggestion suggestSettings (const juce::AudioBuffer<float>& capture, int numSamp
 
     // Bisection over the threshold: a measurement that reduces more than the target
     // raises it (lo = mid); less, equal or not a number lowers it (hi = mid). The
-    // thresholds that the next four steps can try are measured in one sweep, and
-    // the steps then take their decisions from those measurements in order.
+    // thresholds that the next steps can try are measured in one sweep (a decision
+    // tree three steps deep in eight lanes, four in sixteen), and the steps then
+    // take their decisions from those measurements in order.
     CompressorState prepared;
     prepareCompressor (prepared, settings, sampleRate); // nothing here depends on the threshold
+    int stepsPerSweep = 0; // a tree d steps deep has 2^d - 1 nodes, and a spare lane is left
+    while ((2 << stepsPerSweep) <= DetectorLevels::sweepLanes())
+        ++stepsPerSweep;
+    const int nodesPerSweep = (1 << stepsPerSweep) - 1;
 
     float hi = 0.0f;
     float lo = -60.0f;

@@ -207,11 +207,13 @@ public:
     // Frees the memory.
     void release();
 
-    // For sixteen thresholds at once, whether measureMaxReduction, for the settings
-    // `state` was prepared with but that threshold, reports a reduction of more
-    // than `reduction` dB (a positive amount, as SUGGEST's goals ask for). One
-    // sweep over the levels (all computed).
+    // For the first sweepLanes() thresholds at once (eight or sixteen, by what the
+    // processor runs), whether measureMaxReduction, for the settings `state` was
+    // prepared with but that threshold, reports a reduction of more than `reduction`
+    // dB (a positive amount, as SUGGEST's goals ask for). One sweep over the levels
+    // (all computed); the exceeds of the other thresholds are false.
     static constexpr int sweepWidth = detail::sweepWidth;
+    static int sweepLanes() { return detail::widestSweep(); }
     void exceedsReduction (const CompressorState& state, const float (&thresholds)[sweepWidth], float reduction,
                            bool (&exceeds)[sweepWidth]) const;
 

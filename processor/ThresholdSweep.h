@@ -4,17 +4,21 @@
 
 namespace vsim::detail
 {
-// Thresholds that one sweep over the detector levels measures at once: the
-// independent envelopes overlap their latency, as a single one cannot.
-constexpr int sweepWidth = 16;
+// A sweep over the detector levels runs two vectors of envelopes, whose independent
+// chains overlap their latency as a single one cannot; more would wait for the
+// processor's arithmetic units instead. So it measures eight thresholds at once in
+// SSE lanes and sixteen in AVX lanes.
+constexpr int sweepVectors = 2;
+constexpr int sweepWidth = 16; // the most thresholds a sweep measures
 
-// The deepest envelope over levelsDb[0 ... n-1] for each of sweepWidth thresholds,
-// with the settings `k` was made of but that threshold, the envelopes starting at 0.
+// The deepest envelope over levelsDb[0 ... n-1] for each of the sweep's thresholds
+// (sweepVectors x Lanes::width), with the settings `k` was made of but that threshold,
+// the envelopes starting at 0.
 template <typename Lanes, bool softKnee, bool attackNotSlower>
 void sweepDeepest (const GainLanesOf<Lanes>& k, const float* levelsDb, int n, const float* thresholds, float* deepest)
 {
     using Vector = typename Lanes::Vector;
-    constexpr int vectors = sweepWidth / Lanes::width;
+    constexpr int vectors = sweepVectors;
     Vector threshold[vectors], envelope[vectors], deep[vectors];
     for (int v = 0; v < vectors; ++v)
     {
@@ -51,9 +55,12 @@ void sweepDeepest (const CompressorState& state, const float* levelsDb, int n, c
 // Whether this processor and its system run AVX.
 bool hasAvx();
 
-// sweepDeepest in eight-float AVX lanes, twice as many per operation as SSE; only where hasAvx().
+// sweepDeepest in eight-float AVX lanes, twice as many as SSE; only where hasAvx().
 void sweepDeepestAvx (const CompressorState& state, const float* levelsDb, int n, const float* thresholds,
                       float* deepest);
+
+// Thresholds that sweepDeepestWidest measures: sweepVectors of the widest lanes.
+inline int widestSweep() { return hasAvx() ? sweepWidth : sweepVectors * SseLanes::width; }
 
 // sweepDeepest in the widest lanes this processor runs.
 inline void sweepDeepestWidest (const CompressorState& state, const float* levelsDb, int n, const float* thresholds,

@@ -805,7 +805,7 @@ TEST (DetectorLevels, SweepDecisionsAreThoseOfTheMeasurements)
         {
             bool exceeds[vsim::DetectorLevels::sweepWidth];
             levels.exceedsReduction (prepared (s), sweepThresholds, reduction, exceeds);
-            for (int i = 0; i < vsim::DetectorLevels::sweepWidth; ++i)
+            for (int i = 0; i < vsim::DetectorLevels::sweepLanes(); ++i)
             {
                 CompressorSettings measured = s;
                 measured.threshold = sweepThresholds[i];
@@ -824,10 +824,15 @@ TEST (DetectorLevels, SweepLanesGiveTheDeepestEnvelopeOfEachThresholdBitForBit)
     // Each lane width the sweep can run in (AVX only where this processor has it),
     // without the sweep's flush to zero: then every lane is the plain model exactly.
     using Sweep = void (*) (const CompressorState&, const float*, int, const float*, float*);
-    std::vector<std::pair<const char*, Sweep>> widths { { "SSE",
-                                                          &vsim::detail::sweepDeepest<vsim::detail::SseLanes> } };
+    struct Width
+    {
+        const char* name;
+        Sweep sweep;
+        int lanes;
+    };
+    std::vector<Width> widths { { "SSE", &vsim::detail::sweepDeepest<vsim::detail::SseLanes>, 8 } };
     if (vsim::detail::hasAvx())
-        widths.emplace_back ("AVX", &vsim::detail::sweepDeepestAvx);
+        widths.push_back ({ "AVX", &vsim::detail::sweepDeepestAvx, 16 });
 
     vsim::DetectorLevels levels;
     for (const Capture& c : testCaptures (12000))
@@ -835,11 +840,11 @@ TEST (DetectorLevels, SweepLanesGiveTheDeepestEnvelopeOfEachThresholdBitForBit)
         {
             levels.select (c.left.data(), c.right.data(), c.size(), 48000.0, s);
             levels.computeTo (c.size());
-            for (const auto& [name, sweep] : widths)
+            for (const auto& [name, sweep, lanes] : widths)
             {
                 float deepest[vsim::DetectorLevels::sweepWidth];
                 sweep (prepared (s), levels.data(), c.size(), sweepThresholds, deepest);
-                for (int i = 0; i < vsim::DetectorLevels::sweepWidth; ++i)
+                for (int i = 0; i < lanes; ++i)
                 {
                     CompressorSettings measured = s;
                     measured.threshold = sweepThresholds[i];
