@@ -116,7 +116,7 @@ void BM_PassZoomedEnd (benchmark::State& state)
 }
 BENCHMARK (BM_PassZoomedEnd)->Unit (benchmark::kMillisecond);
 
-// (c) one sweep of SUGGEST's search: eight measurements over the kept levels.
+// (c) one sweep of SUGGEST's search over the kept levels: sixteen measurements (eight without AVX).
 void BM_SuggestSweep (benchmark::State& state)
 {
     const auto& c = capture();
@@ -126,7 +126,9 @@ void BM_SuggestSweep (benchmark::State& state)
     levels.computeTo (c.numSamples());
     vsim::CompressorState prepared;
     vsim::prepareCompressor (prepared, settings, c.sampleRate);
-    const float thresholds[vsim::DetectorLevels::sweepWidth] { -30, -45, -15, -52.5, -37.5, -22.5, -7.5, -30 };
+    const float thresholds[vsim::DetectorLevels::sweepWidth] { -30,    -45,    -15,    -52.5,  -37.5,  -22.5,
+                                                               -7.5,   -56.25, -48.75, -41.25, -33.75, -26.25,
+                                                               -18.75, -11.25, -3.75,  -30 };
     bool exceeds[vsim::DetectorLevels::sweepWidth];
     for (auto _ : state)
     {

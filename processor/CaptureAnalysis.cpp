@@ -2,6 +2,8 @@
 
 #include "processor/DetectorLevels.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -39,10 +41,31 @@ constexpr float silentPeak = 1e-7f;
 constexpr float quietestWindowDb = -70.0f;
 constexpr float nothingDb = -100.0f;
 constexpr int bisectionSteps = 9;
-constexpr int stepsPerSweep = 3;
-constexpr int nodesPerSweep = 7; // a decision tree three steps deep
 
 float toDb (float level) { return level > silentPeak ? 20.0f * std::log10 (level) : nothingDb; }
+
+// The running std::max (peak, std::max (|left[i]|, |right[i]|)) over begin ... end-1
+// from 0, four samples at a time. std::max (a, b) is (a < b ? b : a), which maxps (b, a)
+// computes to the bit, NaN included (a NaN on the left hides its right sample, and a NaN
+// never wins). The running peaks never hold a NaN, so the lanes combine in any order.
+float windowPeak (const float* left, const float* right, int begin, int end)
+{
+    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    __m128 peaks = _mm_setzero_ps();
+    int i = begin;
+    for (; i + 4 <= end; i += 4)
+    {
+        const __m128 l = _mm_and_ps (_mm_loadu_ps (left + i), magnitude);
+        const __m128 r = _mm_and_ps (_mm_loadu_ps (right + i), magnitude);
+        peaks = _mm_max_ps (_mm_max_ps (r, l), peaks);
+    }
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, peaks);
+    float peak = std::max ({ lanes[0], lanes[1], lanes[2], lanes[3] });
+    for (; i < end; ++i)
+        peak = std::max (peak, std::max (std::fabs (left[i]), std::fabs (right[i])));
+    return peak;
+}
 
 const float* rightChannel (const juce::AudioBuffer<float>& capture)
 {
@@ -65,9 +88,7 @@ CaptureAnalysis analyseCapture (const juce::AudioBuffer<float>& capture, int num
     for (int start = 0; start < numSamples; start += window)
     {
         const int end = std::min (numSamples, start + window);
-        float peak = 0.0f;
-        for (int i = start; i < end; ++i)
-            peak = std::max (peak, std::max (std::fabs (left[i]), std::fabs (right[i])));
+        const float peak = windowPeak (left, right, start, end);
 
         if (peak > silentPeak && 20.0f * std::log10 (peak) >= quietestWindowDb)
             ++result.windowCount;
@@ -120,14 +141,20 @@ Suggestion suggestSettings (const juce::AudioBuffer<float>& capture, int numSamp
 
     // Bisection over the threshold: a measurement that reduces more than the target
     // raises it (lo = mid); less, equal or not a number lowers it (hi = mid). The
-    // thresholds that the next three steps can try are measured in one sweep, and
-    // the steps then take their decisions from those measurements in order.
+    // thresholds that the next steps can try are measured in one sweep (a decision
+    // tree three steps deep in eight lanes, four in sixteen), and the steps then
+    // take their decisions from those measurements in order.
     CompressorState prepared;
     prepareCompressor (prepared, settings, sampleRate); // nothing here depends on the threshold
+    int stepsPerSweep = 0; // a tree d steps deep has 2^d - 1 nodes, and a spare lane is left
+    while ((2 << stepsPerSweep) <= DetectorLevels::sweepLanes())
+        ++stepsPerSweep;
+    const int nodesPerSweep = (1 << stepsPerSweep) - 1;
 
     float hi = 0.0f;
     float lo = -60.0f;
-    for (int step = 0; step < bisectionSteps; step += stepsPerSweep)
+    const int sweptSteps = bisectionSteps - 1; // the last one goes with the final pass
+    for (int step = 0; step < sweptSteps; step += stepsPerSweep)
     {
         // Node i of the decision tree has children 2i+1 (threshold lowered) and 2i+2 (raised).
         float nodeLo[DetectorLevels::sweepWidth] {}, nodeHi[DetectorLevels::sweepWidth] {};
@@ -149,19 +176,25 @@ Suggestion suggestSettings (const juce::AudioBuffer<float>& capture, int numSamp
         bool exceeds[DetectorLevels::sweepWidth];
         levels.exceedsReduction (prepared, thresholds, aim.targetReduction, exceeds);
 
-        for (int i = 0, depth = 0; depth < stepsPerSweep && step + depth < bisectionSteps; ++depth)
+        for (int i = 0, depth = 0; depth < stepsPerSweep && step + depth < sweptSteps; ++depth)
         {
             const bool raise = exceeds[i];
             (raise ? lo : hi) = thresholds[i];
             i = 2 * i + (raise ? 2 : 1);
         }
     }
-    settings.threshold = juce::jlimit (-60.0f, 0.0f, (hi + lo) * 0.5f);
 
-    CompressorState state;
-    prepareCompressor (state, settings, sampleRate);
-    float outPeak = 0.0f;
-    result.deepestGainDb = levels.runWithOutput (state, left, right, outPeak);
+    // The last step's measurement and the final pass in one sweep: the final pass
+    // runs for both thresholds the step can end at, and the step picks one.
+    const float mid = (hi + lo) * 0.5f;
+    const float thresholds[DetectorLevels::finalWidth] = { mid, juce::jlimit (-60.0f, 0.0f, (mid + lo) * 0.5f),
+                                                           juce::jlimit (-60.0f, 0.0f, (hi + mid) * 0.5f), mid };
+    float deepest[DetectorLevels::finalWidth], outPeaks[DetectorLevels::finalWidth];
+    levels.runWithOutput (prepared, left, right, thresholds, deepest, outPeaks);
+    const int chosen = -deepest[0] > aim.targetReduction ? 2 : 1;
+    settings.threshold = thresholds[chosen];
+    result.deepestGainDb = deepest[chosen];
+    const float outPeak = outPeaks[chosen];
 
     settings.makeup = juce::jlimit (0.0f, 24.0f, analysis.peakDb - toDb (outPeak));
     result.settings = settings;

@@ -85,34 +85,18 @@ void DetectorLevels::release()
     count = 0;
 }
 
-namespace
+namespace detail
 {
-using detail::GainLanes;
-
-template <bool softKnee, bool attackNotSlower>
-void sweep (const float* levelsDb, int n, const GainLanes& k, __m128 thresholdsA, __m128 thresholdsB, float* deepest)
+bool hasAvx()
 {
-    __m128 envA = k.zero, envB = k.zero, deepA = k.zero, deepB = k.zero;
-    for (int i = 0; i < n; ++i)
-    {
-        const __m128 level = _mm_set1_ps (levelsDb[i]);
-        envA = k.smooth<attackNotSlower> (envA, k.template gain<softKnee> (_mm_sub_ps (level, thresholdsA)));
-        envB = k.smooth<attackNotSlower> (envB, k.template gain<softKnee> (_mm_sub_ps (level, thresholdsB)));
-        deepA = GainLanes::lower (deepA, envA);
-        deepB = GainLanes::lower (deepB, envB);
-    }
-    _mm_storeu_ps (deepest, deepA);
-    _mm_storeu_ps (deepest + 4, deepB);
+    static const bool available = __builtin_cpu_supports ("avx");
+    return available;
 }
-} // namespace
+} // namespace detail
 
 void DetectorLevels::exceedsReduction (const CompressorState& state, const float (&thresholds)[sweepWidth],
                                        float reduction, bool (&exceeds)[sweepWidth]) const
 {
-    const GainLanes k (state);
-    const __m128 a = _mm_loadu_ps (thresholds);
-    const __m128 b = _mm_loadu_ps (thresholds + 4);
-
     // A releasing envelope passes through subnormal values on its way to 0, and
     // subnormal arithmetic takes the processor's slow path. Flushed to zero, such
     // a value differs from the exact one by less than 2^-126 dB, and the next
@@ -121,50 +105,63 @@ void DetectorLevels::exceedsReduction (const CompressorState& state, const float
     const auto csr = _mm_getcsr();
     _mm_setcsr (csr | 0x8040); // flush to zero, denormals are zero
     float deepest[sweepWidth];
-    const float* levels = levelsDb.get();
-    const bool attackNotSlower = state.attackCoef <= state.releaseCoef;
-    if (state.knee <= 0.0f)
-        attackNotSlower ? sweep<false, true> (levels, size(), k, a, b, deepest)
-                        : sweep<false, false> (levels, size(), k, a, b, deepest);
-    else
-        attackNotSlower ? sweep<true, true> (levels, size(), k, a, b, deepest)
-                        : sweep<true, false> (levels, size(), k, a, b, deepest);
+    detail::sweepDeepestWidest (state, levelsDb.get(), size(), thresholds, deepest);
     _mm_setcsr (csr);
 
     for (int i = 0; i < sweepWidth; ++i)
         exceeds[i] = -deepest[i] > reduction;
 }
 
-float DetectorLevels::runWithOutput (CompressorState& state, const float* left, const float* right,
-                                     float& outPeak) const
+namespace
+{
+template <bool softKnee, bool attackNotSlower>
+void finalPass (const detail::GainLanes& k, const float* levelsDb, int n, const float* left, const float* right,
+                float makeup, __m128 thresholds, float* deepest, float* outPeak)
 {
     // The envelope never rises above 0 dB, so the gain never exceeds the makeup
     // gain m, and |g x| <= |m x| after rounding too: a sample whose |m x| cannot
-    // raise the peak needs no exact gain.
-    const float makeup = state.makeupGain;
-    detail::EnvelopeBlocks blocks (state);
-    float envelopes[detail::EnvelopeBlocks::blockSize];
-    float deepest = 0.0f;
-    float peak = 0.0f;
-    const int n = size();
-    for (int base = 0; base < n; base += detail::EnvelopeBlocks::blockSize)
+    // raise a threshold's peak needs no exact gain there.
+    __m128 envelope = k.zero, deep = k.zero, peaks = k.zero;
+    alignas (16) float peak[DetectorLevels::finalWidth] {};
+    for (int i = 0; i < n; ++i)
     {
-        const int count = std::min (detail::EnvelopeBlocks::blockSize, n - base);
-        blocks.next (levelsDb.get() + base, count, envelopes);
-        for (int i = 0; i < count; ++i)
+        const __m128 target = k.gain<softKnee> (_mm_sub_ps (_mm_set1_ps (levelsDb[i]), thresholds));
+        envelope = k.smooth<attackNotSlower> (envelope, target);
+        deep = detail::GainLanes::lower (deep, envelope);
+
+        const float l = left[i];
+        const float r = right[i];
+        const __m128 raising = _mm_or_ps (_mm_cmpnle_ps (_mm_set1_ps (std::fabs (makeup * l)), peaks),
+                                          _mm_cmpnle_ps (_mm_set1_ps (std::fabs (makeup * r)), peaks));
+        int lanes = _mm_movemask_ps (raising);
+        if (lanes == 0)
+            continue;
+        alignas (16) float e[DetectorLevels::finalWidth];
+        _mm_store_ps (e, envelope);
+        for (; lanes != 0; lanes &= lanes - 1)
         {
-            const float e = envelopes[i];
-            deepest = std::min (deepest, e);
-            const float l = left[base + i];
-            const float r = right[base + i];
-            if (std::fabs (makeup * l) <= peak && std::fabs (makeup * r) <= peak)
-                continue;
-            const float g = detail::envelopeGain (e) * makeup;
-            peak = std::max ({ peak, std::fabs (g * l), std::fabs (g * r) });
+            const int lane = __builtin_ctz ((unsigned) lanes);
+            const float g = detail::envelopeGain (e[lane]) * makeup;
+            peak[lane] = std::max ({ peak[lane], std::fabs (g * l), std::fabs (g * r) });
         }
+        peaks = _mm_load_ps (peak);
     }
-    state.envelope = blocks.envelope;
-    outPeak = peak;
-    return deepest;
+    _mm_storeu_ps (deepest, deep);
+    std::copy (peak, peak + DetectorLevels::finalWidth, outPeak);
+}
+} // namespace
+
+void DetectorLevels::runWithOutput (const CompressorState& state, const float* left, const float* right,
+                                    const float (&thresholds)[finalWidth], float (&deepest)[finalWidth],
+                                    float (&outPeak)[finalWidth]) const
+{
+    const detail::GainLanes k (state);
+    detail::withCurveOf (state,
+                         [&] (auto softKnee, auto attackNotSlower)
+                         {
+                             finalPass<decltype (softKnee)::value, decltype (attackNotSlower)::value> (
+                                 k, levelsDb.get(), size(), left, right, state.makeupGain, _mm_loadu_ps (thresholds),
+                                 deepest, outPeak);
+                         });
 }
 } // namespace vsim

@@ -3,6 +3,7 @@
 #include "processor/CompressorModel.h"
 #include "processor/DecibelLanes.h"
 #include "processor/SimulationKernel.h"
+#include "processor/ThresholdSweep.h"
 
 #include <emmintrin.h>
 
@@ -206,19 +207,24 @@ public:
     // Frees the memory.
     void release();
 
-    // For eight thresholds at once, whether measureMaxReduction, for the settings
-    // `state` was prepared with but that threshold, reports a reduction of more
-    // than `reduction` dB (a positive amount, as SUGGEST's goals ask for). One
-    // sweep over the levels (all computed): the independent envelopes overlap their
-    // latency, as a single one cannot.
-    static constexpr int sweepWidth = 8;
+    // For the first sweepLanes() thresholds at once (eight or sixteen, by what the
+    // processor runs), whether measureMaxReduction, for the settings `state` was
+    // prepared with but that threshold, reports a reduction of more than `reduction`
+    // dB (a positive amount, as SUGGEST's goals ask for). One sweep over the levels
+    // (all computed); the exceeds of the other thresholds are false.
+    static constexpr int sweepWidth = detail::sweepWidth;
+    static int sweepLanes() { return detail::widestSweep(); }
     void exceedsReduction (const CompressorState& state, const float (&thresholds)[sweepWidth], float reduction,
                            bool (&exceeds)[sweepWidth]) const;
 
-    // Runs the model with output gain over the capture (levels all computed), as a
-    // final pass does: returns the deepest envelope and sets outPeak to the highest
-    // |gain x sample|.
-    float runWithOutput (CompressorState& state, const float* left, const float* right, float& outPeak) const;
+    // The final pass of a search (levels all computed), for four thresholds at once:
+    // for the settings `state` was prepared with but each threshold, the deepest
+    // envelope that the model with output gain reaches over the capture, and the
+    // highest |gain x sample| it gives (outPeak).
+    static constexpr int finalWidth = 4;
+    void runWithOutput (const CompressorState& state, const float* left, const float* right,
+                        const float (&thresholds)[finalWidth], float (&deepest)[finalWidth],
+                        float (&outPeak)[finalWidth]) const;
 
 private:
     // What the levels depend on, besides the capture itself.

@@ -6,39 +6,67 @@
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 
 namespace vsim::detail
 {
-// The gain curve and the envelope step of CompressorState, four lanes at a time.
-// Every SSE operation here is the IEEE operation that the scalar model performs,
-// and selections replace its branches, so each lane is bit for bit the model.
-struct GainLanes
+// Four float lanes of SSE, under the names the lane kernels use, so that one kernel
+// serves any lane width (an AVX set of eight lanes lives beside its own kernels).
+struct SseLanes
 {
-    __m128 slope, half, minusHalf, twoKnee, attack, release, zero;
+    using Vector = __m128;
+    static constexpr int width = 4;
 
-    explicit GainLanes (const CompressorState& state)
-        : slope (_mm_set1_ps (state.slope)), half (_mm_set1_ps (state.knee / 2.0f)),
-          minusHalf (_mm_set1_ps (-(state.knee / 2.0f))), twoKnee (_mm_set1_ps (2.0f * state.knee)),
-          attack (_mm_set1_ps (state.attackCoef)), release (_mm_set1_ps (state.releaseCoef)), zero (_mm_setzero_ps())
+    static Vector broadcast (float x) { return _mm_set1_ps (x); }
+    static Vector zero() { return _mm_setzero_ps(); }
+    static Vector load (const float* p) { return _mm_loadu_ps (p); }
+    static void store (float* p, Vector a) { _mm_storeu_ps (p, a); }
+    static Vector add (Vector a, Vector b) { return _mm_add_ps (a, b); }
+    static Vector sub (Vector a, Vector b) { return _mm_sub_ps (a, b); }
+    static Vector mul (Vector a, Vector b) { return _mm_mul_ps (a, b); }
+    static Vector div (Vector a, Vector b) { return _mm_div_ps (a, b); }
+    static Vector min (Vector a, Vector b) { return _mm_min_ps (a, b); }
+    static Vector max (Vector a, Vector b) { return _mm_max_ps (a, b); }
+    static Vector greater (Vector a, Vector b) { return _mm_cmpgt_ps (a, b); }
+    static Vector greaterOrEqual (Vector a, Vector b) { return _mm_cmpge_ps (a, b); }
+    static Vector lessOrEqual (Vector a, Vector b) { return _mm_cmple_ps (a, b); }
+    static Vector bitAnd (Vector a, Vector b) { return _mm_and_ps (a, b); }
+    static Vector bitAndNot (Vector a, Vector b) { return _mm_andnot_ps (a, b); } // ~a & b
+    static Vector bitOr (Vector a, Vector b) { return _mm_or_ps (a, b); }
+};
+
+// The gain curve and the envelope step of CompressorState, a vector of lanes at a
+// time. Every lane operation here is the IEEE operation that the scalar model
+// performs, and selections replace its branches, so each lane is bit for bit the model.
+template <typename Lanes> struct GainLanesOf
+{
+    using Vector = typename Lanes::Vector;
+    Vector slope, half, minusHalf, twoKnee, attack, release, zero;
+
+    explicit GainLanesOf (const CompressorState& state)
+        : slope (Lanes::broadcast (state.slope)), half (Lanes::broadcast (state.knee / 2.0f)),
+          minusHalf (Lanes::broadcast (-(state.knee / 2.0f))), twoKnee (Lanes::broadcast (2.0f * state.knee)),
+          attack (Lanes::broadcast (state.attackCoef)), release (Lanes::broadcast (state.releaseCoef)),
+          zero (Lanes::zero())
     {
     }
 
     // a where mask is set, else b.
-    static __m128 select (__m128 mask, __m128 a, __m128 b)
+    static Vector select (Vector mask, Vector a, Vector b)
     {
-        return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b));
+        return Lanes::bitOr (Lanes::bitAnd (mask, a), Lanes::bitAndNot (mask, b));
     }
 
     // gainCurve of x, the level above the threshold; softKnee is knee > 0.
-    template <bool softKnee> __m128 gain (__m128 x) const
+    template <bool softKnee> Vector gain (Vector x) const
     {
-        const __m128 above = _mm_mul_ps (slope, x);
+        const Vector above = Lanes::mul (slope, x);
         if constexpr (! softKnee)
-            return select (_mm_cmpgt_ps (x, zero), above, zero);
-        const __m128 d = _mm_add_ps (x, half);
-        const __m128 inside = _mm_div_ps (_mm_mul_ps (slope, _mm_mul_ps (d, d)), twoKnee);
-        const __m128 upper = select (_mm_cmpge_ps (x, half), above, inside);
-        return select (_mm_cmple_ps (x, minusHalf), zero, upper);
+            return select (Lanes::greater (x, zero), above, zero);
+        const Vector d = Lanes::add (x, half);
+        const Vector inside = Lanes::div (Lanes::mul (slope, Lanes::mul (d, d)), twoKnee);
+        const Vector upper = select (Lanes::greaterOrEqual (x, half), above, inside);
+        return select (Lanes::lessOrEqual (x, minusHalf), zero, upper);
     }
 
     // smoothEnvelope in two operations fewer. It takes the attack coefficient just
@@ -47,19 +75,32 @@ struct GainLanes
     // then release x d <= attack x d. So with attack <= release (attackNotSlower)
     // the lesser product is always the one smoothEnvelope forms, otherwise the
     // greater one. Equal zeros and NaN products agree either way.
-    template <bool attackNotSlower> __m128 smooth (__m128 envelope, __m128 target) const
+    template <bool attackNotSlower> Vector smooth (Vector envelope, Vector target) const
     {
-        const __m128 d = _mm_sub_ps (envelope, target);
-        const __m128 byAttack = _mm_mul_ps (d, attack);
-        const __m128 byRelease = _mm_mul_ps (d, release);
-        return _mm_add_ps (attackNotSlower ? _mm_min_ps (byAttack, byRelease) : _mm_max_ps (byAttack, byRelease),
+        const Vector d = Lanes::sub (envelope, target);
+        const Vector byAttack = Lanes::mul (d, attack);
+        const Vector byRelease = Lanes::mul (d, release);
+        return Lanes::add (attackNotSlower ? Lanes::min (byAttack, byRelease) : Lanes::max (byAttack, byRelease),
                            target);
     }
 
-    // std::min (deepest, envelope), as the scalar loops take it: minps returns its
+    // std::min (deepest, envelope), as the scalar loops take it: min returns its
     // first operand where it is less, else (equal, or either NaN) the second.
-    static __m128 lower (__m128 deepest, __m128 envelope) { return _mm_min_ps (envelope, deepest); }
+    static Vector lower (Vector deepest, Vector envelope) { return Lanes::min (envelope, deepest); }
 };
+
+using GainLanes = GainLanesOf<SseLanes>;
+
+// Calls run (softKnee, attackNotSlower), both std::bool_constant, with the gain
+// curve and envelope variant of the state's settings that GainLanesOf computes.
+template <typename Run> void withCurveOf (const CompressorState& state, Run&& run)
+{
+    const bool attackNotSlower = state.attackCoef <= state.releaseCoef;
+    if (state.knee <= 0.0f)
+        attackNotSlower ? run (std::false_type {}, std::true_type {}) : run (std::false_type {}, std::false_type {});
+    else
+        attackNotSlower ? run (std::true_type {}, std::true_type {}) : run (std::true_type {}, std::false_type {});
+}
 
 // The envelope of CompressorState::step over detector levels in dB (levelToDb of the
 // offset level), a block at a time: the gain curve of a whole block in lanes, then the

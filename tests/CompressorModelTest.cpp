@@ -1,6 +1,7 @@
 #include "processor/CompressorModel.h"
 #include "processor/DetectorLevels.h"
 #include "processor/SimulationKernel.h"
+#include "processor/ThresholdSweep.h"
 
 #include <gtest/gtest.h>
 
@@ -786,12 +787,15 @@ TEST (DetectorLevels, KeptLevelsGiveWhatFreshLevelsGive)
     }
 }
 
+// Sixteen thresholds of one sweep, spread over the search's range and beyond.
+constexpr float sweepThresholds[vsim::DetectorLevels::sweepWidth] { -55, -40, -31, -25, -18, -12, -6, 0,
+                                                                    -60, -47, -36, -28, -21, -9,  -3, 6 };
+
 TEST (DetectorLevels, SweepDecisionsAreThoseOfTheMeasurements)
 {
-    // Eight thresholds at once against measureMaxReduction each, for every settings
-    // row: slow attacks against fast releases included.
+    // Against measureMaxReduction each, for every settings row: slow attacks against
+    // fast releases included.
     const Capture c = makeCapture (20000);
-    const float thresholds[vsim::DetectorLevels::sweepWidth] { -55, -40, -31, -25, -18, -12, -6, 0 };
     vsim::DetectorLevels levels;
     for (const CompressorSettings& s : settingsTable)
     {
@@ -800,19 +804,95 @@ TEST (DetectorLevels, SweepDecisionsAreThoseOfTheMeasurements)
         for (const float reduction : { 0.5f, 4.0f, 10.0f })
         {
             bool exceeds[vsim::DetectorLevels::sweepWidth];
-            levels.exceedsReduction (prepared (s), thresholds, reduction, exceeds);
-            for (int i = 0; i < vsim::DetectorLevels::sweepWidth; ++i)
+            levels.exceedsReduction (prepared (s), sweepThresholds, reduction, exceeds);
+            for (int i = 0; i < vsim::DetectorLevels::sweepLanes(); ++i)
             {
                 CompressorSettings measured = s;
-                measured.threshold = thresholds[i];
+                measured.threshold = sweepThresholds[i];
                 const float deepest =
                     vsim::measureMaxReduction (c.left.data(), c.right.data(), c.size(), 48000.0, measured);
                 EXPECT_EQ (exceeds[i], -deepest > reduction)
-                    << "attack " << s.attack << ", release " << s.release << ", threshold " << thresholds[i]
+                    << "attack " << s.attack << ", release " << s.release << ", threshold " << sweepThresholds[i]
                     << ", reduction " << reduction;
             }
         }
     }
+}
+
+TEST (DetectorLevels, SweepLanesGiveTheDeepestEnvelopeOfEachThresholdBitForBit)
+{
+    // Each lane width the sweep can run in (AVX only where this processor has it),
+    // without the sweep's flush to zero: then every lane is the plain model exactly.
+    using Sweep = void (*) (const CompressorState&, const float*, int, const float*, float*);
+    struct Width
+    {
+        const char* name;
+        Sweep sweep;
+        int lanes;
+    };
+    std::vector<Width> widths { { "SSE", &vsim::detail::sweepDeepest<vsim::detail::SseLanes>, 8 } };
+    if (vsim::detail::hasAvx())
+        widths.push_back ({ "AVX", &vsim::detail::sweepDeepestAvx, 16 });
+
+    vsim::DetectorLevels levels;
+    for (const Capture& c : testCaptures (12000))
+        for (const CompressorSettings& s : settingsTable)
+        {
+            levels.select (c.left.data(), c.right.data(), c.size(), 48000.0, s);
+            levels.computeTo (c.size());
+            for (const auto& [name, sweep, lanes] : widths)
+            {
+                float deepest[vsim::DetectorLevels::sweepWidth];
+                sweep (prepared (s), levels.data(), c.size(), sweepThresholds, deepest);
+                for (int i = 0; i < lanes; ++i)
+                {
+                    CompressorSettings measured = s;
+                    measured.threshold = sweepThresholds[i];
+                    const float expected =
+                        referenceDeepest (c.left.data(), c.right.data(), c.size(), 48000.0, measured);
+                    EXPECT_TRUE (sameBits (deepest[i], expected))
+                        << name << ", attack " << s.attack << ", threshold " << sweepThresholds[i] << ": " << deepest[i]
+                        << " against " << expected;
+                }
+            }
+        }
+}
+
+TEST (DetectorLevels, FinalPassGivesEachThresholdItsDeepestEnvelopeAndOutputPeak)
+{
+    // Against the plain loop with step() and outputGain() per sample, makeup included,
+    // on captures with and without non-finite samples.
+    const float thresholds[vsim::DetectorLevels::finalWidth] { -42.5f, -18.0f, -0.25f, 3.0f };
+    vsim::DetectorLevels levels;
+    for (const Capture& c : testCaptures (12000))
+        for (const CompressorSettings& s : settingsTable)
+        {
+            levels.select (c.left.data(), c.right.data(), c.size(), 48000.0, s);
+            levels.computeTo (c.size());
+            float deepest[vsim::DetectorLevels::finalWidth], outPeaks[vsim::DetectorLevels::finalWidth];
+            levels.runWithOutput (prepared (s), c.left.data(), c.right.data(), thresholds, deepest, outPeaks);
+            for (int i = 0; i < vsim::DetectorLevels::finalWidth; ++i)
+            {
+                CompressorSettings run = s;
+                run.threshold = thresholds[i];
+                CompressorState state = prepared (run);
+                const int n = c.size();
+                const int lookahead = vsim::lookaheadSamples (run.lookahead, 48000.0, n);
+                float expectedDeepest = 0.0f, expectedPeak = 0.0f;
+                for (int p = 0; p < n; ++p)
+                {
+                    const auto d = (std::size_t) std::min (p + lookahead, n - 1);
+                    expectedDeepest = std::min (expectedDeepest, state.step (c.left[d], c.right[d]));
+                    const float g = state.outputGain();
+                    expectedPeak = std::max ({ expectedPeak, std::fabs (g * c.left[(std::size_t) p]),
+                                               std::fabs (g * c.right[(std::size_t) p]) });
+                }
+                EXPECT_TRUE (sameBits (deepest[i], expectedDeepest))
+                    << "attack " << s.attack << ", threshold " << thresholds[i];
+                EXPECT_TRUE (sameBits (outPeaks[i], expectedPeak))
+                    << "attack " << s.attack << ", threshold " << thresholds[i];
+            }
+        }
 }
 
 } // namespace

@@ -47,8 +47,9 @@ TEST (ModelAllocation, PassesAndMeasurementsAllocateNothing)
         const float thresholds[vsim::DetectorLevels::sweepWidth] { -10, -20, -30, -40, -50, -60, -5, -15 };
         bool exceeds[vsim::DetectorLevels::sweepWidth];
         levels.exceedsReduction (state, thresholds, 7.0f, exceeds);
-        float outPeak = 0.0f;
-        levels.runWithOutput (state, left.data(), right.data(), outPeak);
+        const float finalThresholds[vsim::DetectorLevels::finalWidth] { -10, -20, -30, -40 };
+        float deepest[vsim::DetectorLevels::finalWidth], outPeaks[vsim::DetectorLevels::finalWidth];
+        levels.runWithOutput (state, left.data(), right.data(), finalThresholds, deepest, outPeaks);
     }
     const auto used = vtest::allocationsOnThisThread() - before;
     EXPECT_EQ (used.allocations, 0);

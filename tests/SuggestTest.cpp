@@ -268,6 +268,39 @@ TEST (CaptureAnalysis, WindowsAtTheSeventyDecibelBoundary)
     EXPECT_FALSE (vsim::analyseCapture (capture, 1000, 0.0).valid);
 }
 
+TEST (CaptureAnalysis, MatchesThePlainWindowLoop)
+{
+    // Per 10 ms window, the loudest |sample| of either channel taken sample by sample
+    // with std::max: a NaN on the left hides the right sample beside it. Windows that
+    // are no multiple of four samples, a short last one, and non-finite samples.
+    auto hidden = material (4801, 2, 21, 0.1f);
+    hidden.setSample (0, 2000, std::numeric_limits<float>::quiet_NaN());
+    hidden.setSample (1, 2000, 0.9f); // louder than anything else there, but hidden
+    const juce::AudioBuffer<float> captures[] = { material (30011, 2, 4, 0.5f), material (9001, 1, 5, 0.01f),
+                                                  withNonFiniteSamples (material (20003, 2, 6, 0.7f), 1500), hidden };
+    for (const auto& capture : captures)
+        for (const double rate : { 48000.0, 44100.0 })
+        {
+            const int n = capture.getNumSamples();
+            const float* left = capture.getReadPointer (0);
+            const float* right = capture.getReadPointer (capture.getNumChannels() - 1);
+            const int window = (int) std::round (rate * 0.01);
+            float loudest = 0.0f;
+            int windows = 0;
+            for (int start = 0; start < n; start += window)
+            {
+                float peak = 0.0f;
+                for (int i = start; i < std::min (n, start + window); ++i)
+                    peak = std::max (peak, std::max (std::fabs (left[i]), std::fabs (right[i])));
+                windows += peak > 1e-7f && 20.0f * std::log10 (peak) >= -70.0f ? 1 : 0;
+                loudest = std::max (loudest, peak);
+            }
+            const auto a = vsim::analyseCapture (capture, n, rate);
+            EXPECT_EQ (a.windowCount, windows) << n << " at " << rate;
+            EXPECT_EQ (a.peakDb, 20.0f * std::log10 (loudest)) << n << " at " << rate;
+        }
+}
+
 namespace
 {
 struct SuggestFixture : testing::Test
