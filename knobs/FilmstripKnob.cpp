@@ -111,20 +111,23 @@ void FilmstripKnob::paint (juce::Graphics& g)
 
     const auto index = juce::jlimit (0, kit.frames - 1, juce::roundToInt ((float) (kit.frames - 1) * u));
 
-    // A frame cannot be larger than the canvas it sits on; a kit claiming otherwise
-    // would have us make images of any size, so it is drawn no sharper than the collar.
-    const auto framePixels = juce::jlimit (1L, (long) px, std::lround ((double) kit.frame_px * px / kit.canvas_px));
-    const auto frameSide = (float) kit.frame_px * side / (float) kit.canvas_px;
-    const auto frameArea = juce::Rectangle<float> (frameSide, frameSide).withCentre (square.getCentre());
-
-    g.drawImage (getFrameImage (index, false, (int) framePixels), frameArea, juce::RectanglePlacement::stretchToFit);
-
-    if (litOpacity > 0.0f)
+    // Drawn on whole device pixels, as at 1x and 2x, these are plain copies of pixels.
+    const auto toSquare = side / (float) px;
+    for (const bool lit : { false, true })
     {
-        g.setOpacity (litOpacity);
-        g.drawImage (getFrameImage (index, true, (int) framePixels), frameArea, juce::RectanglePlacement::stretchToFit);
-        g.setOpacity (1.0f);
+        const auto opacity = lit ? litOpacity : 1.0f;
+        if (opacity <= 0.0f)
+            continue;
+
+        const auto frame = getFrameImage (index, lit, px);
+        if (! frame.image.isValid())
+            continue;
+
+        g.setOpacity (opacity);
+        g.drawImage (frame.image, (frame.image.getBounds() + frame.origin).toFloat() * toSquare + square.getPosition(),
+                     juce::RectanglePlacement::stretchToFit);
     }
+    g.setOpacity (1.0f);
 }
 
 void FilmstripKnob::drawLitWedge (juce::Graphics& g, juce::Rectangle<float> square, const juce::Image& collarOn,
@@ -161,7 +164,30 @@ std::pair<juce::Image, juce::Image> FilmstripKnob::getCollarImages (int px)
     return pair;
 }
 
-juce::Image FilmstripKnob::getFrameImage (int index, bool lit, int px)
+FilmstripKnob::PlacedFrame FilmstripKnob::placeFrame (const Kit::Blob& blob, int px) const
+{
+    // A frame cannot be larger than the canvas it sits on; a kit claiming otherwise
+    // would have us make images of any size, so it is drawn no larger than the collar.
+    const auto side = juce::jmin ((float) px, (float) kit.frame_px * (float) px / (float) kit.canvas_px);
+    const auto framePixels = juce::jmax (1, juce::roundToInt (side));
+    const auto frame = downscaleImage (decode (blob), framePixels, framePixels);
+    if (! frame.isValid())
+        return {};
+
+    // Centred on the canvas, usually between pixels: resampled here once, so that
+    // painting never resamples it again.
+    const auto start = ((float) px - side) / 2.0f;
+    const auto first = (int) std::floor (start);
+    const auto size = (int) std::ceil (start + side) - first;
+    PlacedFrame placed { juce::Image (juce::Image::ARGB, size, size, true), { first, first } };
+    juce::Graphics g (placed.image);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImage (frame, { start - (float) first, start - (float) first, side, side },
+                 juce::RectanglePlacement::stretchToFit);
+    return placed;
+}
+
+FilmstripKnob::PlacedFrame FilmstripKnob::getFrameImage (int index, bool lit, int px)
 {
     const auto& frames = lit ? kit.litFrames : kit.darkFrames;
 
@@ -177,7 +203,7 @@ juce::Image FilmstripKnob::getFrameImage (int index, bool lit, int px)
         return found->second->second;
     }
 
-    frameList.emplace_front (key, downscaleImage (decode (frames[(size_t) index]), px, px));
+    frameList.emplace_front (key, placeFrame (frames[(size_t) index], px));
     frameIndex[key] = frameList.begin();
 
     while (frameList.size() > maxFrameImages)
