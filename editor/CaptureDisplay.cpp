@@ -234,11 +234,20 @@ void CaptureDisplay::resized()
 
 void CaptureDisplay::paint (juce::Graphics& g)
 {
-    drawInsetPanel (g, getLocalBounds().toFloat(), 4.0f);
     if (! hasPicture())
     {
+        drawInsetPanel (g, getLocalBounds().toFloat(), 4.0f);
         drawEmptyState (g);
         return;
+    }
+
+    {
+        // The screens drawn next are opaque: the panel beneath their insides would be
+        // painted over, at the cost of two fills of the whole display.
+        juce::Graphics::ScopedSaveState saved (g);
+        g.excludeClipRegion (gainArea.reduced (2));
+        g.excludeClipRegion (waveArea.reduced (2));
+        drawInsetPanel (g, getLocalBounds().toFloat(), 4.0f);
     }
 
     drawGainStrip (g);
