@@ -53,6 +53,8 @@ void FilmstripKnob::setLitOpacity (float opacity)
     if (std::abs (opacity - litOpacity) > 0.002f)
     {
         litOpacity = opacity;
+        frameList.clear(); // the cached frames hold the lit frame at the old opacity
+        frameIndex.clear();
         repaint();
     }
 }
@@ -111,23 +113,11 @@ void FilmstripKnob::paint (juce::Graphics& g)
 
     const auto index = juce::jlimit (0, kit.frames - 1, juce::roundToInt ((float) (kit.frames - 1) * u));
 
-    // Drawn on whole device pixels, as at 1x and 2x, these are plain copies of pixels.
-    const auto toSquare = side / (float) px;
-    for (const bool lit : { false, true })
-    {
-        const auto opacity = lit ? litOpacity : 1.0f;
-        if (opacity <= 0.0f)
-            continue;
-
-        const auto frame = getFrameImage (index, lit, px);
-        if (! frame.image.isValid())
-            continue;
-
-        g.setOpacity (opacity);
-        g.drawImage (frame.image, (frame.image.getBounds() + frame.origin).toFloat() * toSquare + square.getPosition(),
+    // Drawn on whole device pixels, as at 1x and 2x, this is a plain copy of pixels.
+    if (const auto frame = getFrameImage (index, px); frame.image.isValid())
+        g.drawImage (frame.image,
+                     (frame.image.getBounds() + frame.origin).toFloat() * (side / (float) px) + square.getPosition(),
                      juce::RectanglePlacement::stretchToFit);
-    }
-    g.setOpacity (1.0f);
 }
 
 void FilmstripKnob::drawLitWedge (juce::Graphics& g, juce::Rectangle<float> square, const juce::Image& collarOn,
@@ -172,14 +162,16 @@ std::pair<juce::Image, juce::Image> FilmstripKnob::getCollarImages (int px)
     return pair;
 }
 
-FilmstripKnob::PlacedFrame FilmstripKnob::placeFrame (const Kit::Blob& blob, int px) const
+FilmstripKnob::PlacedFrame FilmstripKnob::placeFrame (int index, int px) const
 {
     // A frame cannot be larger than the canvas it sits on; a kit claiming otherwise
     // would have us make images of any size, so it is drawn no larger than the collar.
     const auto side = juce::jmin ((float) px, (float) kit.frame_px * (float) px / (float) kit.canvas_px);
     const auto framePixels = juce::jmax (1, juce::roundToInt (side));
-    const auto frame = downscaleImage (decode (blob), framePixels, framePixels);
-    if (! frame.isValid())
+    const auto dark = downscaleImage (decode (kit.darkFrames[(size_t) index]), framePixels, framePixels);
+    const auto lit = litOpacity > 0.0f ? downscaleImage (decode (kit.litFrames[(size_t) index]), framePixels, framePixels)
+                                       : juce::Image();
+    if (! dark.isValid() && ! lit.isValid())
         return {};
 
     // Centred on the canvas, usually between pixels: resampled here once, so that
@@ -190,20 +182,19 @@ FilmstripKnob::PlacedFrame FilmstripKnob::placeFrame (const Kit::Blob& blob, int
     PlacedFrame placed { juce::Image (juce::Image::ARGB, size, size, true), { first, first } };
     juce::Graphics g (placed.image);
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImage (frame, { start - (float) first, start - (float) first, side, side },
-                 juce::RectanglePlacement::stretchToFit);
+    const juce::Rectangle<float> area (start - (float) first, start - (float) first, side, side);
+    g.drawImage (dark, area, juce::RectanglePlacement::stretchToFit);
+    g.setOpacity (litOpacity);
+    g.drawImage (lit, area, juce::RectanglePlacement::stretchToFit);
     return placed;
 }
 
-FilmstripKnob::PlacedFrame FilmstripKnob::getFrameImage (int index, bool lit, int px)
+FilmstripKnob::PlacedFrame FilmstripKnob::getFrameImage (int index, int px)
 {
-    const auto& frames = lit ? kit.litFrames : kit.darkFrames;
-
-    if (index < 0 || (size_t) index >= frames.size() || px < 1)
+    if (index < 0 || (size_t) index >= kit.darkFrames.size() || (size_t) index >= kit.litFrames.size() || px < 1)
         return {};
 
-    const auto key =
-        ((juce::uint64) (juce::uint32) px << 32) | ((juce::uint64) (juce::uint32) index << 1) | (lit ? 1u : 0u);
+    const auto key = ((juce::uint64) (juce::uint32) px << 32) | (juce::uint64) (juce::uint32) index;
 
     if (const auto found = frameIndex.find (key); found != frameIndex.end())
     {
@@ -211,7 +202,7 @@ FilmstripKnob::PlacedFrame FilmstripKnob::getFrameImage (int index, bool lit, in
         return found->second->second;
     }
 
-    frameList.emplace_front (key, placeFrame (frames[(size_t) index], px));
+    frameList.emplace_front (key, placeFrame (index, px));
     frameIndex[key] = frameList.begin();
 
     while (frameList.size() > maxFrameImages)

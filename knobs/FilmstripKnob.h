@@ -27,8 +27,9 @@ public:
 
     void setLitOpacity (float opacity);
 
-    // A knob frame already resampled into its place on a canvas px pixels across: the
-    // pixels it covers, and where they start on that canvas. Painting copies it as it is.
+    // A knob frame as painted, the dark image with the lit one over it at the lit opacity,
+    // already resampled into its place on a canvas px pixels across: the pixels it covers,
+    // and where they start on that canvas. Painting copies it as it is.
     struct PlacedFrame
     {
         juce::Image image;
@@ -36,7 +37,7 @@ public:
     };
 
     std::pair<juce::Image, juce::Image> getCollarImages (int px);
-    PlacedFrame getFrameImage (int index, bool lit, int px);
+    PlacedFrame getFrameImage (int index, int px);
 
     static constexpr size_t maxCollarSizes = 5;
     static constexpr size_t maxFrameImages = 48;
@@ -50,7 +51,7 @@ private:
     float litOpacity = 1.0f;
     std::map<int, std::pair<juce::Image, juce::Image>> collarCache;
 
-    PlacedFrame placeFrame (const Kit::Blob&, int px) const;
+    PlacedFrame placeFrame (int index, int px) const;
 
     using FrameEntry = std::pair<juce::uint64, PlacedFrame>;
     std::list<FrameEntry> frameList;

@@ -274,7 +274,7 @@ TEST_F (FilmstripKnobTest, FrameBetweenPixelsLooksAsIfDrawnInPlace)
                      juce::RectanglePlacement::stretchToFit);
     }
 
-    const auto placed = knob->getFrameImage (0, false, 87);
+    const auto placed = knob->getFrameImage (0, 87);
     EXPECT_EQ (placed.origin, juce::Point<int> (21, 21));
     EXPECT_EQ (placed.image.getWidth(), 45);
 
@@ -293,23 +293,22 @@ TEST_F (FilmstripKnobTest, FrameBetweenPixelsLooksAsIfDrawnInPlace)
 TEST_F (FilmstripKnobTest, FrameCacheDropsTheLeastRecentlyUsed)
 {
     auto knob = makeKnob (colours.kit(), 0.0);
-    const auto first = knob->getFrameImage (0, false, 10).image;
-    const auto second = knob->getFrameImage (0, true, 10).image;
-    EXPECT_EQ (knob->getFrameImage (0, false, 10).image, first);
+    const auto first = knob->getFrameImage (0, 10).image;
+    const auto second = knob->getFrameImage (1, 10).image;
+    EXPECT_EQ (knob->getFrameImage (0, 10).image, first);
 
     // 46 more fill the cache to 48; touching the first makes the second the oldest.
-    for (int px = 11; px < 11 + 23; ++px)
-        for (bool lit : { false, true })
-            knob->getFrameImage (1, lit, px);
+    for (int px = 11; px < 11 + 46; ++px)
+        knob->getFrameImage (2, px);
 
-    EXPECT_EQ (knob->getFrameImage (0, false, 10).image, first);
-    knob->getFrameImage (2, false, 40);
+    EXPECT_EQ (knob->getFrameImage (0, 10).image, first);
+    knob->getFrameImage (3, 40);
 
-    EXPECT_EQ (knob->getFrameImage (0, false, 10).image, first);
-    EXPECT_NE (knob->getFrameImage (0, true, 10).image, second);
+    EXPECT_EQ (knob->getFrameImage (0, 10).image, first);
+    EXPECT_NE (knob->getFrameImage (1, 10).image, second);
 
-    EXPECT_FALSE (knob->getFrameImage (ColourKit::frames, false, 10).image.isValid());
-    EXPECT_FALSE (knob->getFrameImage (-1, false, 10).image.isValid());
+    EXPECT_FALSE (knob->getFrameImage (ColourKit::frames, 10).image.isValid());
+    EXPECT_FALSE (knob->getFrameImage (-1, 10).image.isValid());
 }
 
 TEST_F (FilmstripKnobTest, CollarCacheHoldsFiveSizes)
