@@ -41,8 +41,8 @@ void fillVerticalLine (juce::Graphics& g, float x, float top, float bottom, floa
 void fillDashedLine (juce::Graphics& g, float x0, float x1, float y)
 {
     for (float start = x0; start < x1; start += 9.0f)
-        g.fillRect (
-            juce::Rectangle<float>::leftTopRightBottom (start - 0.5f, y - 1.0f, std::min (start + 5.0f, x1) + 0.5f, y + 1.0f));
+        g.fillRect (juce::Rectangle<float>::leftTopRightBottom (start - 0.5f, y - 1.0f,
+                                                                std::min (start + 5.0f, x1) + 0.5f, y + 1.0f));
 }
 
 // One bar per column from the mapped upper value down to the mapped lower one, at least a pixel each way.

@@ -169,8 +169,9 @@ FilmstripKnob::PlacedFrame FilmstripKnob::placeFrame (int index, int px) const
     const auto side = juce::jmin ((float) px, (float) kit.frame_px * (float) px / (float) kit.canvas_px);
     const auto framePixels = juce::jmax (1, juce::roundToInt (side));
     const auto dark = downscaleImage (decode (kit.darkFrames[(size_t) index]), framePixels, framePixels);
-    const auto lit = litOpacity > 0.0f ? downscaleImage (decode (kit.litFrames[(size_t) index]), framePixels, framePixels)
-                                       : juce::Image();
+    const auto lit = litOpacity > 0.0f
+                         ? downscaleImage (decode (kit.litFrames[(size_t) index]), framePixels, framePixels)
+                         : juce::Image();
     if (! dark.isValid() && ! lit.isValid())
         return {};
 
