@@ -3,8 +3,8 @@
 //
 // BM_PaintEditor: one full repaint of the 1060 x 640 window, as when it is uncovered: the
 // background and the knobs copied from the pictures they keep. Arguments: the display
-// scale, 1 or 2, and 1 to have every child changed before each paint (all drawn afresh,
-// as after SUGGEST has moved every knob) or 0 for none.
+// scale, 1 or 2, and all_redrawn 1 to have every child changed before each paint (all
+// drawn afresh, as after SUGGEST has moved every knob) or 0 for none.
 //
 // BM_KnobToPicture: a knob turned, then the window's timer ticking at 60 Hz until the
 // display shows the picture for the new setting; real time, with the engine's own share
@@ -108,6 +108,7 @@ int main (int argc, char** argv)
                                       }
                                   })
         ->ArgsProduct ({ { 1, 2 }, { 0, 1 } })
+        ->ArgNames ({ "scale", "all_redrawn" })
         ->Unit (benchmark::kMillisecond);
 
     benchmark::RegisterBenchmark (

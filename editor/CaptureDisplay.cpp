@@ -25,6 +25,26 @@ void drawScreen (juce::Graphics& g, juce::Rectangle<float> area)
                             std::max (area.getHeight() - 1.0f, 0.0f), 1.4f, 0.8f);
 }
 
+// Lines along the axes as the rectangles they are, which fill at a fraction of the cost
+// of the paths drawLine makes of them.
+void fillHorizontalLine (juce::Graphics& g, float x, float y, float width, float thickness)
+{
+    g.fillRect (juce::Rectangle<float> (x, y - 0.5f * thickness, width, thickness));
+}
+
+void fillVerticalLine (juce::Graphics& g, float x, float top, float bottom, float thickness)
+{
+    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (x - 0.5f * thickness, top, x + 0.5f * thickness, bottom));
+}
+
+// A dashed line from x0 to x1: dashes 2 px tall and 6 px long, 3 px apart.
+void fillDashedLine (juce::Graphics& g, float x0, float x1, float y)
+{
+    for (float start = x0; start < x1; start += 9.0f)
+        g.fillRect (juce::Rectangle<float>::leftTopRightBottom (start - 0.5f, y - 1.0f,
+                                                                std::min (start + 5.0f, x1) + 0.5f, y + 1.0f));
+}
+
 // One bar per column from the mapped upper value down to the mapped lower one, at least a pixel each way.
 template <typename MapY>
 void fillColumnBars (juce::Graphics& g, float x, float columnWidth, int columns, const std::vector<float>& upper,
@@ -234,11 +254,20 @@ void CaptureDisplay::resized()
 
 void CaptureDisplay::paint (juce::Graphics& g)
 {
-    drawInsetPanel (g, getLocalBounds().toFloat(), 4.0f);
     if (! hasPicture())
     {
+        drawInsetPanel (g, getLocalBounds().toFloat(), 4.0f);
         drawEmptyState (g);
         return;
+    }
+
+    {
+        // The screens drawn next are opaque: the panel beneath their insides would be
+        // painted over, at the cost of two fills of the whole display.
+        juce::Graphics::ScopedSaveState saved (g);
+        g.excludeClipRegion (gainArea.reduced (2));
+        g.excludeClipRegion (waveArea.reduced (2));
+        drawInsetPanel (g, getLocalBounds().toFloat(), 4.0f);
     }
 
     drawGainStrip (g);
@@ -285,7 +314,7 @@ void CaptureDisplay::drawGainStrip (juce::Graphics& g) const
     for (int v = 0; (float) v > -range; v -= 6)
     {
         g.setColour (Palette::textDim.withAlpha (v == 0 ? 0.22f : 0.09f));
-        g.drawLine (x, gainY ((float) v), x + w, gainY ((float) v), 0.6f);
+        fillHorizontalLine (g, x, gainY ((float) v), w, 0.6f);
     }
 
     // The band down to each column's deepest reduction, and its edge.
@@ -326,7 +355,7 @@ void CaptureDisplay::drawWaveform (juce::Graphics& g) const
 
     g.setColour (Palette::textDim.withAlpha (0.07f));
     for (const float amplitude : { 0.25f, -0.25f, 0.5f, -0.5f, 0.75f, -0.75f })
-        g.drawLine (x, amplitudeY (amplitude), x + w, amplitudeY (amplitude), 0.6f);
+        fillHorizontalLine (g, x, amplitudeY (amplitude), w, 0.6f);
 
     const double rate = result.sampleRate;
     if (rate > 0.0 && result.viewLength > 0)
@@ -345,12 +374,12 @@ void CaptureDisplay::drawWaveform (juce::Graphics& g) const
             if (! (t < t0 + duration))
                 break;
             const float px = x + w * (float) ((t - t0) / duration);
-            g.drawLine (px, y + h - 0.18f * h, px, y + h, 0.5f);
+            fillVerticalLine (g, px, y + h - 0.18f * h, y + h, 0.5f);
         }
     }
 
     g.setColour (Palette::textDim.withAlpha (0.22f));
-    g.drawLine (x, y + h * 0.5f, x + w, y + h * 0.5f, 0.6f);
+    fillHorizontalLine (g, x, y + h * 0.5f, w, 0.6f);
 
     const int columns = result.columns;
     const float columnWidth = w / (float) columns;
@@ -391,15 +420,8 @@ void CaptureDisplay::drawHeader (juce::Graphics& g) const
     if (level <= 1.0f)
     {
         g.setColour (Palette::amberBright.withAlpha (0.7f));
-        const float dashes[] = { 5.0f, 4.0f };
         for (const float lineY : { amplitudeY (level), amplitudeY (-level) })
-        {
-            juce::Path line, dashed;
-            line.startNewSubPath ((float) X + 1.0f, lineY);
-            line.lineTo ((float) (X + W) - 1.0f, lineY);
-            juce::PathStrokeType (1.0f).createDashedStroke (dashed, line, dashes, 2);
-            g.strokePath (dashed, juce::PathStrokeType (1.0f));
-        }
+            fillDashedLine (g, (float) X + 1.0f, (float) (X + W) - 1.0f, lineY);
         g.setFont (themeMonoFont (8.0f));
         const int labelY = raisedThenLowered ((int) amplitudeY (level) - 10, Y + 2, Y + H - 11);
         g.drawText (oneDecimal (threshold) + " dB", juce::Rectangle<int> (X + W - 68, labelY, 58, 11),

@@ -53,6 +53,8 @@ void FilmstripKnob::setLitOpacity (float opacity)
     if (std::abs (opacity - litOpacity) > 0.002f)
     {
         litOpacity = opacity;
+        frameList.clear(); // the cached frames hold the lit frame at the old opacity
+        frameIndex.clear();
         repaint();
     }
 }
@@ -111,20 +113,11 @@ void FilmstripKnob::paint (juce::Graphics& g)
 
     const auto index = juce::jlimit (0, kit.frames - 1, juce::roundToInt ((float) (kit.frames - 1) * u));
 
-    // A frame cannot be larger than the canvas it sits on; a kit claiming otherwise
-    // would have us make images of any size, so it is drawn no sharper than the collar.
-    const auto framePixels = juce::jlimit (1L, (long) px, std::lround ((double) kit.frame_px * px / kit.canvas_px));
-    const auto frameSide = (float) kit.frame_px * side / (float) kit.canvas_px;
-    const auto frameArea = juce::Rectangle<float> (frameSide, frameSide).withCentre (square.getCentre());
-
-    g.drawImage (getFrameImage (index, false, (int) framePixels), frameArea, juce::RectanglePlacement::stretchToFit);
-
-    if (litOpacity > 0.0f)
-    {
-        g.setOpacity (litOpacity);
-        g.drawImage (getFrameImage (index, true, (int) framePixels), frameArea, juce::RectanglePlacement::stretchToFit);
-        g.setOpacity (1.0f);
-    }
+    // Drawn on whole device pixels, as at 1x and 2x, this is a plain copy of pixels.
+    if (const auto frame = getFrameImage (index, px); frame.image.isValid())
+        g.drawImage (frame.image,
+                     (frame.image.getBounds() + frame.origin).toFloat() * (side / (float) px) + square.getPosition(),
+                     juce::RectanglePlacement::stretchToFit);
 }
 
 void FilmstripKnob::drawLitWedge (juce::Graphics& g, juce::Rectangle<float> square, const juce::Image& collarOn,
@@ -138,8 +131,16 @@ void FilmstripKnob::drawLitWedge (juce::Graphics& g, juce::Rectangle<float> squa
     const auto from = (kit.start_deg - step) * radiansPerDegree;
     const auto to = (kit.start_deg + ((float) lastSegment + 0.5f) * step) * radiansPerDegree;
 
+    // The sector as a polygon reaching past the square's corners: no arc for the clip to
+    // follow, its corners at most a quarter turn apart so that it covers the whole sector.
+    const auto centre = square.getCentre();
+    const auto reach = 2.0f * square.getWidth();
+    const auto corners = juce::jmax (1, (int) std::ceil ((to - from) / (0.25f * twoPi)));
     juce::Path wedge;
-    wedge.addPieSegment (square.expanded (2.0f), from, to, 0.0f);
+    wedge.startNewSubPath (centre);
+    for (int i = 0; i <= corners; ++i)
+        wedge.lineTo (centre.getPointOnCircumference (reach, from + (to - from) * (float) i / (float) corners));
+    wedge.closeSubPath();
 
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (wedge);
@@ -161,15 +162,40 @@ std::pair<juce::Image, juce::Image> FilmstripKnob::getCollarImages (int px)
     return pair;
 }
 
-juce::Image FilmstripKnob::getFrameImage (int index, bool lit, int px)
+FilmstripKnob::PlacedFrame FilmstripKnob::placeFrame (int index, int px) const
 {
-    const auto& frames = lit ? kit.litFrames : kit.darkFrames;
-
-    if (index < 0 || (size_t) index >= frames.size() || px < 1)
+    // A frame cannot be larger than the canvas it sits on; a kit claiming otherwise
+    // would have us make images of any size, so it is drawn no larger than the collar.
+    const auto side = juce::jmin ((float) px, (float) kit.frame_px * (float) px / (float) kit.canvas_px);
+    const auto framePixels = juce::jmax (1, juce::roundToInt (side));
+    const auto dark = downscaleImage (decode (kit.darkFrames[(size_t) index]), framePixels, framePixels);
+    const auto lit = litOpacity > 0.0f
+                         ? downscaleImage (decode (kit.litFrames[(size_t) index]), framePixels, framePixels)
+                         : juce::Image();
+    if (! dark.isValid() && ! lit.isValid())
         return {};
 
-    const auto key =
-        ((juce::uint64) (juce::uint32) px << 32) | ((juce::uint64) (juce::uint32) index << 1) | (lit ? 1u : 0u);
+    // Centred on the canvas, usually between pixels: resampled here once, so that
+    // painting never resamples it again.
+    const auto start = ((float) px - side) / 2.0f;
+    const auto first = (int) std::floor (start);
+    const auto size = (int) std::ceil (start + side) - first;
+    PlacedFrame placed { juce::Image (juce::Image::ARGB, size, size, true), { first, first } };
+    juce::Graphics g (placed.image);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    const juce::Rectangle<float> area (start - (float) first, start - (float) first, side, side);
+    g.drawImage (dark, area, juce::RectanglePlacement::stretchToFit);
+    g.setOpacity (litOpacity);
+    g.drawImage (lit, area, juce::RectanglePlacement::stretchToFit);
+    return placed;
+}
+
+FilmstripKnob::PlacedFrame FilmstripKnob::getFrameImage (int index, int px)
+{
+    if (index < 0 || (size_t) index >= kit.darkFrames.size() || (size_t) index >= kit.litFrames.size() || px < 1)
+        return {};
+
+    const auto key = ((juce::uint64) (juce::uint32) px << 32) | (juce::uint64) (juce::uint32) index;
 
     if (const auto found = frameIndex.find (key); found != frameIndex.end())
     {
@@ -177,7 +203,7 @@ juce::Image FilmstripKnob::getFrameImage (int index, bool lit, int px)
         return found->second->second;
     }
 
-    frameList.emplace_front (key, downscaleImage (decode (frames[(size_t) index]), px, px));
+    frameList.emplace_front (key, placeFrame (index, px));
     frameIndex[key] = frameList.begin();
 
     while (frameList.size() > maxFrameImages)

@@ -27,8 +27,17 @@ public:
 
     void setLitOpacity (float opacity);
 
+    // A knob frame as painted, the dark image with the lit one over it at the lit opacity,
+    // already resampled into its place on a canvas px pixels across: the pixels it covers,
+    // and where they start on that canvas. Painting copies it as it is.
+    struct PlacedFrame
+    {
+        juce::Image image;
+        juce::Point<int> origin;
+    };
+
     std::pair<juce::Image, juce::Image> getCollarImages (int px);
-    juce::Image getFrameImage (int index, bool lit, int px);
+    PlacedFrame getFrameImage (int index, int px);
 
     static constexpr size_t maxCollarSizes = 5;
     static constexpr size_t maxFrameImages = 48;
@@ -42,7 +51,9 @@ private:
     float litOpacity = 1.0f;
     std::map<int, std::pair<juce::Image, juce::Image>> collarCache;
 
-    using FrameEntry = std::pair<juce::uint64, juce::Image>;
+    PlacedFrame placeFrame (int index, int px) const;
+
+    using FrameEntry = std::pair<juce::uint64, PlacedFrame>;
     std::list<FrameEntry> frameList;
     std::map<juce::uint64, std::list<FrameEntry>::iterator> frameIndex;
 

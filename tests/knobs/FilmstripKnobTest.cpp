@@ -256,27 +256,59 @@ TEST_F (FilmstripKnobTest, HighScaleIsCappedAtTheCanvas)
     EXPECT_TRUE (isDarkCollar (image.getPixelAt (100, 20)));
 }
 
+TEST_F (FilmstripKnobTest, FrameBetweenPixelsLooksAsIfDrawnInPlace)
+{
+    // An 87 px knob puts the half-canvas frame 43.5 px across at 21.75: its edge pixels
+    // are partly covered. The copy painted must match the frame resampled right there.
+    auto knob = makeKnob (colours.kit(), 0.0, 87, 87);
+    knob->setLitOpacity (0.0f);
+    const auto painted = render (*knob);
+
+    juce::Image expected (juce::Image::ARGB, 87, 87, true);
+    {
+        juce::Graphics g (expected);
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.drawImageAt (knob->getCollarImages (87).first, 0, 0);
+        const auto frame = juce::ImageFileFormat::loadFrom (colours.dark[0].getData(), colours.dark[0].getSize());
+        g.drawImage (ksv::knobs::downscaleImage (frame, 44, 44), { 21.75f, 21.75f, 43.5f, 43.5f },
+                     juce::RectanglePlacement::stretchToFit);
+    }
+
+    const auto placed = knob->getFrameImage (0, 87);
+    EXPECT_EQ (placed.origin, juce::Point<int> (21, 21));
+    EXPECT_EQ (placed.image.getWidth(), 45);
+
+    for (int y = 0; y < 87; ++y)
+        for (int x = 0; x < 87; ++x)
+        {
+            const auto a = painted.getPixelAt (x, y), b = expected.getPixelAt (x, y);
+            ASSERT_LE (std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) +
+                           std::abs (a.getBlue() - b.getBlue()) + std::abs (a.getAlpha() - b.getAlpha()),
+                       3)
+                << x << ", " << y;
+        }
+    EXPECT_NE (painted.getPixelAt (21, 43), painted.getPixelAt (22, 43)); // the partly covered edge
+}
+
 TEST_F (FilmstripKnobTest, FrameCacheDropsTheLeastRecentlyUsed)
 {
     auto knob = makeKnob (colours.kit(), 0.0);
-    const auto first = knob->getFrameImage (0, false, 10);
-    const auto second = knob->getFrameImage (0, true, 10);
-    EXPECT_EQ (first.getWidth(), 10);
-    EXPECT_EQ (knob->getFrameImage (0, false, 10), first);
+    const auto first = knob->getFrameImage (0, 10).image;
+    const auto second = knob->getFrameImage (1, 10).image;
+    EXPECT_EQ (knob->getFrameImage (0, 10).image, first);
 
     // 46 more fill the cache to 48; touching the first makes the second the oldest.
-    for (int px = 11; px < 11 + 23; ++px)
-        for (bool lit : { false, true })
-            knob->getFrameImage (1, lit, px);
+    for (int px = 11; px < 11 + 46; ++px)
+        knob->getFrameImage (2, px);
 
-    EXPECT_EQ (knob->getFrameImage (0, false, 10), first);
-    knob->getFrameImage (2, false, 40);
+    EXPECT_EQ (knob->getFrameImage (0, 10).image, first);
+    knob->getFrameImage (3, 40);
 
-    EXPECT_EQ (knob->getFrameImage (0, false, 10), first);
-    EXPECT_NE (knob->getFrameImage (0, true, 10), second);
+    EXPECT_EQ (knob->getFrameImage (0, 10).image, first);
+    EXPECT_NE (knob->getFrameImage (1, 10).image, second);
 
-    EXPECT_FALSE (knob->getFrameImage (ColourKit::frames, false, 10).isValid());
-    EXPECT_FALSE (knob->getFrameImage (-1, false, 10).isValid());
+    EXPECT_FALSE (knob->getFrameImage (ColourKit::frames, 10).image.isValid());
+    EXPECT_FALSE (knob->getFrameImage (-1, 10).image.isValid());
 }
 
 TEST_F (FilmstripKnobTest, CollarCacheHoldsFiveSizes)
