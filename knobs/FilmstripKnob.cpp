@@ -131,16 +131,8 @@ void FilmstripKnob::drawLitWedge (juce::Graphics& g, juce::Rectangle<float> squa
     const auto from = (kit.start_deg - step) * radiansPerDegree;
     const auto to = (kit.start_deg + ((float) lastSegment + 0.5f) * step) * radiansPerDegree;
 
-    // The sector as a polygon reaching past the square's corners: no arc for the clip to
-    // follow, its corners at most a quarter turn apart so that it covers the whole sector.
-    const auto centre = square.getCentre();
-    const auto reach = 2.0f * square.getWidth();
-    const auto corners = juce::jmax (1, (int) std::ceil ((to - from) / (0.25f * twoPi)));
     juce::Path wedge;
-    wedge.startNewSubPath (centre);
-    for (int i = 0; i <= corners; ++i)
-        wedge.lineTo (centre.getPointOnCircumference (reach, from + (to - from) * (float) i / (float) corners));
-    wedge.closeSubPath();
+    wedge.addPieSegment (square.expanded (2.0f), from, to, 0.0f);
 
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (wedge);
