@@ -100,16 +100,11 @@ void FilmstripKnob::paint (juce::Graphics& g)
     auto px = juce::roundToInt (side * g.getInternalContext().getPhysicalPixelScaleFactor());
     px = px < 8 ? 8 : juce::jmin (px, kit.canvas_px);
 
-    const auto collar = getCollarImages (px);
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImage (collar.first, square, juce::RectanglePlacement::stretchToFit);
-
     const auto u = (float) valueToProportionOfLength (getValue());
-    const auto step = (kit.end_deg - kit.start_deg) / (float) (kit.segments - 1);
     const auto lastLit = u > 0.001f ? (int) std::floor ((float) (kit.segments - 1) * u + 0.0001f) : -1;
 
-    if (lastLit >= 0)
-        drawLitWedge (g, square, collar.second, lastLit, step, 1.0f);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImage (getLitCollar (px, lastLit, px / side), square, juce::RectanglePlacement::stretchToFit);
 
     const auto index = juce::jlimit (0, kit.frames - 1, juce::roundToInt ((float) (kit.frames - 1) * u));
 
@@ -120,24 +115,35 @@ void FilmstripKnob::paint (juce::Graphics& g)
                      juce::RectanglePlacement::stretchToFit);
 }
 
-void FilmstripKnob::drawLitWedge (juce::Graphics& g, juce::Rectangle<float> square, const juce::Image& collarOn,
-                                  int lastSegment, float step, float opacity) const
+juce::Image FilmstripKnob::getLitCollar (int px, int lastSegment, float pixelsPerUnit)
 {
-    if (lastSegment < 0 || opacity <= 0.0f)
-        return;
+    if (litCollar.image.isValid() && litCollar.px == px && litCollar.lastSegment == lastSegment)
+        return litCollar.image;
+
+    const auto collar = getCollarImages (px);
+    if (lastSegment < 0)
+        return collar.first;
 
     // The wedge opens a whole step before the first segment's centre, so the first
-    // segment is fully lit however the artwork spreads it.
+    // segment is fully lit however the artwork spreads it. It is cut from the lit
+    // collar once per lit segment count, not on every paint.
+    const auto step = (kit.end_deg - kit.start_deg) / (float) (kit.segments - 1);
     const auto from = (kit.start_deg - step) * radiansPerDegree;
     const auto to = (kit.start_deg + ((float) lastSegment + 0.5f) * step) * radiansPerDegree;
+    const auto square = juce::Rectangle<float> ((float) px, (float) px);
 
     juce::Path wedge;
-    wedge.addPieSegment (square.expanded (2.0f), from, to, 0.0f);
+    wedge.addPieSegment (square.expanded (2.0f * pixelsPerUnit), from, to, 0.0f);
 
-    juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (wedge);
-    g.setOpacity (opacity);
-    g.drawImage (collarOn, square, juce::RectanglePlacement::stretchToFit);
+    juce::Image image (juce::Image::ARGB, px, px, true);
+    {
+        juce::Graphics g (image);
+        g.drawImageAt (collar.first, 0, 0);
+        g.reduceClipRegion (wedge);
+        g.drawImageAt (collar.second, 0, 0);
+    }
+    litCollar = { image, px, lastSegment };
+    return image;
 }
 
 std::pair<juce::Image, juce::Image> FilmstripKnob::getCollarImages (int px)

@@ -44,12 +44,20 @@ public:
 
 private:
     bool isDrawable() const;
-    void drawLitWedge (juce::Graphics&, juce::Rectangle<float> square, const juce::Image& collarOn, int lastSegment,
-                       float step, float opacity) const;
+    // The collar px pixels across with segments 0 ... lastSegment lit (none for -1);
+    // pixelsPerUnit is the canvas's pixels per component unit.
+    juce::Image getLitCollar (int px, int lastSegment, float pixelsPerUnit);
 
     Kit kit;
     float litOpacity = 1.0f;
     std::map<int, std::pair<juce::Image, juce::Image>> collarCache;
+
+    struct LitCollar
+    {
+        juce::Image image;
+        int px = 0, lastSegment = -1;
+    };
+    LitCollar litCollar; // the last one painted: a knob at rest paints it again and again
 
     PlacedFrame placeFrame (int index, int px) const;
 
