@@ -124,6 +124,10 @@ private:
     void saveAs (const juce::String& name);
     void confirmDelete();
     void showMessage (const juce::String& text);
+    // A box with the action's button and Cancel; onConfirm runs, only while the bar
+    // is there, when the action is chosen.
+    void confirm (const juce::String& title, const juce::String& text, juce::MessageBoxIconType icon,
+                  const juce::String& action, std::function<void()> onConfirm);
     void showInfoPanel();
     void hideInfoPanel();
     void keepDialog (juce::Component& dialog);

@@ -250,43 +250,33 @@ void BrandBar::chooseExportFile()
         juce::File::createLegalFileName (presetManager.getCurrentPresetName()) + presetExtension);
     fileChooser.reset();
     fileChooser = std::make_unique<juce::FileChooser> ("Export preset", initial, "*" + presetExtension);
-    fileChooser->launchAsync (
-        juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
-            juce::FileBrowserComponent::warnAboutOverwriting,
-        [this] (const juce::FileChooser& chooser)
-        {
-            const auto chosen = chooser.getResult();
-            if (chosen == juce::File())
-                return;
-            if (chosen.hasFileExtension (presetExtension))
-            {
-                exportTo (chosen);
-                return;
-            }
+    fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                                  juce::FileBrowserComponent::warnAboutOverwriting,
+                              [this] (const juce::FileChooser& chooser)
+                              {
+                                  const auto chosen = chooser.getResult();
+                                  if (chosen == juce::File())
+                                      return;
+                                  if (chosen.hasFileExtension (presetExtension))
+                                  {
+                                      exportTo (chosen);
+                                      return;
+                                  }
 
-            // A name typed without the extension gets it; the dialog
-            // could not warn about a file of that name.
-            const auto target = chosen.getSiblingFile (chosen.getFileName() + presetExtension);
-            if (! target.exists())
-            {
-                exportTo (target);
-                return;
-            }
-            auto* dialog = new BrandDialog (theme, "EXPORT PRESET",
-                                            "There is already a file called:\n" + target.getFullPathName() +
-                                                "\n\nDo you want to overwrite it?",
-                                            juce::MessageBoxIconType::WarningIcon, *this);
-            dialog->addActionButtons ("Overwrite", theme.accent);
-            keepDialog (*dialog);
-            dialog->enterModalState (true,
-                                     juce::ModalCallbackFunction::create (
-                                         [bar = juce::Component::SafePointer<BrandBar> (this), target] (int result)
-                                         {
-                                             if (bar != nullptr && result == 1)
-                                                 bar->exportTo (target);
-                                         }),
-                                     true);
-        });
+                                  // A name typed without the extension gets it; the dialog
+                                  // could not warn about a file of that name.
+                                  const auto target = chosen.getSiblingFile (chosen.getFileName() + presetExtension);
+                                  if (! target.exists())
+                                  {
+                                      exportTo (target);
+                                      return;
+                                  }
+                                  confirm ("EXPORT PRESET",
+                                           "There is already a file called:\n" + target.getFullPathName() +
+                                               "\n\nDo you want to overwrite it?",
+                                           juce::MessageBoxIconType::WarningIcon, "Overwrite",
+                                           [this, target] { exportTo (target); });
+                              });
 }
 
 void BrandBar::exportTo (const juce::File& file)
@@ -352,19 +342,8 @@ void BrandBar::saveAs (const juce::String& name)
         return;
     }
 
-    auto* dialog =
-        new BrandDialog (theme, "OVERWRITE PRESET", "A preset named " + quoted (name) + " already exists. Replace it?",
-                         juce::MessageBoxIconType::NoIcon, *this);
-    dialog->addActionButtons ("Replace", theme.accent);
-    keepDialog (*dialog);
-    dialog->enterModalState (true,
-                             juce::ModalCallbackFunction::create (
-                                 [bar = juce::Component::SafePointer<BrandBar> (this), save] (int result)
-                                 {
-                                     if (bar != nullptr && result == 1)
-                                         save();
-                                 }),
-                             true);
+    confirm ("OVERWRITE PRESET", "A preset named " + quoted (name) + " already exists. Replace it?",
+             juce::MessageBoxIconType::NoIcon, "Replace", save);
 }
 
 void BrandBar::confirmDelete()
@@ -372,21 +351,30 @@ void BrandBar::confirmDelete()
     if (! presetManager.isCurrentUserPresetListed())
         return;
 
-    auto* dialog = new BrandDialog (theme, "DELETE PRESET",
-                                    "Permanently delete " + quoted (presetManager.getCurrentPresetName()) + "?",
-                                    juce::MessageBoxIconType::NoIcon, *this);
-    dialog->addActionButtons ("Delete", theme.accent);
+    confirm ("DELETE PRESET", "Permanently delete " + quoted (presetManager.getCurrentPresetName()) + "?",
+             juce::MessageBoxIconType::NoIcon, "Delete",
+             [this]
+             {
+                 presetManager.deleteCurrentPreset();
+                 refresh();
+             });
+}
+
+void BrandBar::confirm (const juce::String& title, const juce::String& text, juce::MessageBoxIconType icon,
+                        const juce::String& action, std::function<void()> onConfirm)
+{
+    auto* dialog = new BrandDialog (theme, title, text, icon, *this);
+    dialog->addActionButtons (action, theme.accent);
     keepDialog (*dialog);
-    dialog->enterModalState (true,
-                             juce::ModalCallbackFunction::create (
-                                 [bar = juce::Component::SafePointer<BrandBar> (this)] (int result)
-                                 {
-                                     if (bar == nullptr || result != 1)
-                                         return;
-                                     bar->presetManager.deleteCurrentPreset();
-                                     bar->refresh();
-                                 }),
-                             true);
+    dialog->enterModalState (
+        true,
+        juce::ModalCallbackFunction::create (
+            [bar = juce::Component::SafePointer<BrandBar> (this), onConfirm = std::move (onConfirm)] (int result)
+            {
+                if (bar != nullptr && result == 1)
+                    onConfirm();
+            }),
+        true);
 }
 
 void BrandBar::showMessage (const juce::String& text)
