@@ -154,6 +154,19 @@ private:
     std::thread audio;
 };
 
+// Runs the message loop until the screen shows what the condition looks for, for ten
+// seconds at most (a loaded machine paints late); the condition's last answer.
+bool eventually (const std::function<bool()>& condition)
+{
+    for (int waited = 0; waited < 10000; waited += 50)
+    {
+        if (condition())
+            return true;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+    return condition();
+}
+
 // What the user sees and does on the X server: the plug-in draws into windows of its
 // own, which the host cannot look into.
 struct UserScreen
@@ -183,8 +196,9 @@ struct UserScreen
         return sum / area.getWidth() / area.getHeight();
     }
 
-    // Top-level windows on the screen: a menu or a dialog adds one.
-    int shownWindows() const
+    // Top-level windows on the screen, of at least the given size: a menu or a dialog
+    // adds one.
+    int shownWindows (int minimumWidth = 1, int minimumHeight = 1) const
     {
         Window root = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
@@ -194,7 +208,9 @@ struct UserScreen
             for (unsigned i = 0; i < count; ++i)
             {
                 XWindowAttributes attributes {};
-                if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+                if (XGetWindowAttributes (display, children[i], &attributes) != 0 &&
+                    attributes.map_state == IsViewable && attributes.width >= minimumWidth &&
+                    attributes.height >= minimumHeight)
                     ++shown;
             }
             XFree (children);
@@ -202,14 +218,13 @@ struct UserScreen
         return shown;
     }
 
-    // A real click, as the X server delivers it, then time for the windows to react.
+    // A real click, as the X server delivers it.
     static void click (juce::Point<int> where)
     {
         juce::ChildProcess xdotool;
         ASSERT_TRUE (xdotool.start (juce::StringArray { "xdotool", "mousemove", juce::String (where.x),
-                                                         juce::String (where.y), "click", "1" }));
+                                                        juce::String (where.y), "click", "1" }));
         ASSERT_TRUE (xdotool.waitForProcessToFinish (10000));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
     }
 
     Display* display;
@@ -466,64 +481,76 @@ TEST_F (Vst3Host, HeaderStripsCardMenusAndDialogsCloseWithTheWindow)
     ASSERT_NE (screen.display, nullptr);
     const int windowsWithoutEditor = screen.shownWindows();
 
-    // Where the strip's controls are in the window, and an area that the tour and the
-    // card dim.
-    const juce::Point<int> settings (660, 23), pill (543, 23), save (451, 23), transfer (634, 23);
-    const juce::Rectangle<int> knobs (60, 480, 260, 110);
+    // Where the strip's controls are in the window; the title, which the tour and the
+    // card dim and which stays as it is while the host automates the knobs; the welcome
+    // card's SKIP and its lit NEXT.
+    const juce::Point<int> settings (660, 23), pill (543, 23), save (451, 23), transfer (634, 23), skip (404, 369);
+    const juce::Rectangle<int> title (60, 52, 440, 48), next (626, 365, 20, 8);
 
     // A first window greets the user with the tour, which takes every click until it
     // is skipped; the window remembers that from then on.
-    showEditorFor (*instance, 800,
+    double undimmed = 0.0;
+    showEditorFor (*instance, 0,
                    [&] (juce::Component& editor)
                    {
                        const auto origin = editor.getScreenPosition();
-                       const auto dimmed = screen.brightness (knobs + origin);
-                       UserScreen::click (origin + juce::Point<int> (404, 369)); // SKIP on the welcome card
-                       EXPECT_GT (screen.brightness (knobs + origin), dimmed * 1.5);
+                       ASSERT_TRUE (eventually ([&] { return screen.brightness (next + origin) > 120.0; }));
+                       const auto dimmed = screen.brightness (title + origin);
+                       UserScreen::click (origin + skip);
+                       EXPECT_TRUE (eventually ([&] { return screen.brightness (title + origin) > dimmed * 1.5; }));
+                       undimmed = screen.brightness (title + origin);
                    });
+    const auto shownUndimmed = [&] (juce::Point<int> origin)
+    { return std::abs (screen.brightness (title + origin) - undimmed) < undimmed * 0.1; };
 
     // The card opens over the window and a click beside it closes it again.
-    showEditorFor (*instance, 800,
+    showEditorFor (*instance, 0,
                    [&] (juce::Component& editor)
                    {
                        const auto origin = editor.getScreenPosition();
+                       ASSERT_TRUE (eventually ([&] { return shownUndimmed (origin); }));
                        const auto windowsWithEditor = screen.shownWindows();
-                       const auto bright = screen.brightness (knobs + origin);
                        UserScreen::click (origin + settings);
-                       EXPECT_LT (screen.brightness (knobs + origin), bright * 0.5);
+                       EXPECT_TRUE (eventually ([&] { return screen.brightness (title + origin) < undimmed * 0.5; }));
                        UserScreen::click (origin + juce::Point<int> (20, 620));
-                       EXPECT_NEAR (screen.brightness (knobs + origin), bright, bright * 0.1);
+                       EXPECT_TRUE (eventually ([&] { return shownUndimmed (origin); }));
                        EXPECT_EQ (screen.shownWindows(), windowsWithEditor);
                    });
 
     // The preset menu, the transfer menu, the save box and the file chooser each open a
     // window of their own; the host closes the editor with it up.
-    for (const auto control : { pill, transfer, save })
+    const auto withEditorAndItsOwnWindow = [&] (const std::function<void (juce::Point<int> origin)>& open)
     {
-        showEditorFor (*instance, 800,
+        showEditorFor (*instance, 0,
                        [&] (juce::Component& editor)
                        {
+                           const auto origin = editor.getScreenPosition();
+                           ASSERT_TRUE (eventually ([&] { return shownUndimmed (origin); }));
                            const auto windowsWithEditor = screen.shownWindows();
-                           UserScreen::click (editor.getScreenPosition() + control);
-                           EXPECT_GT (screen.shownWindows(), windowsWithEditor) << control.toString();
+                           open (origin);
+                           EXPECT_TRUE (eventually ([&] { return screen.shownWindows() > windowsWithEditor; }));
                        });
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
-        EXPECT_EQ (screen.shownWindows(), windowsWithoutEditor) << control.toString();
+        EXPECT_TRUE (eventually ([&] { return screen.shownWindows() == windowsWithoutEditor; }));
+    };
+    for (const auto control : { pill, transfer, save })
+    {
+        SCOPED_TRACE (control.toString());
+        withEditorAndItsOwnWindow ([&] (juce::Point<int> origin) { UserScreen::click (origin + control); });
     }
-
-    showEditorFor (*instance, 800,
-                   [&] (juce::Component& editor)
-                   {
-                       const auto origin = editor.getScreenPosition();
-                       const auto windowsWithEditor = screen.shownWindows();
-                       UserScreen::click (origin + transfer);
-                       // The menu's first item opens the chooser in the menu's place.
-                       UserScreen::click (origin + transfer + juce::Point<int> (20, 30));
-                       EXPECT_GT (screen.shownWindows(), windowsWithEditor);
-                       if (auto shot = juce::SystemStats::getEnvironmentVariable ("VANTORY_HOST_SCREENSHOT", {}); shot.isNotEmpty())
-                           std::system (("import -window root " + shot.quoted()).toRawUTF8());
-                   });
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
-    EXPECT_EQ (screen.shownWindows(), windowsWithoutEditor);
+    withEditorAndItsOwnWindow (
+        [&] (juce::Point<int> origin)
+        {
+            // The transfer menu's first item opens the chooser, a window of a dialog's size,
+            // in the menu's place.
+            const auto large = [&] { return screen.shownWindows (400, 300); };
+            const auto largeWithEditor = large();
+            UserScreen::click (origin + transfer);
+            ASSERT_TRUE (eventually ([&] { return screen.shownWindows() > windowsWithoutEditor + 1; }));
+            // A menu takes no click in its first quarter second, so the click that opened
+            // it cannot choose an item.
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+            UserScreen::click (origin + transfer + juce::Point<int> (20, 30));
+            EXPECT_TRUE (eventually ([&] { return large() > largeWithEditor; }));
+        });
     EXPECT_GT (playback.blocksPlayed(), 100);
 }
