@@ -81,10 +81,7 @@ int main (int argc, char** argv)
         return 1;
 
     for (const float x : { 245.0f, 610.0f })
-    {
-        display.mouseDown (edtest::mouseEvent (display, { x, 120.0f }, { x, 120.0f }));
-        display.mouseUp (edtest::mouseEvent (display, { x, 120.0f }, { x, 120.0f }));
-    }
+        edtest::clickAt (display, { x, 120.0f });
     display.mouseMove (edtest::mouseEvent (display, { 520.0f, 120.0f }, { 520.0f, 120.0f }));
     edtest::childAt<LampButton> (*editor, 420, 177).onClick(); // SUGGEST
     if (tickUntilShown (processor, *editor, display, processor.getCurrentSettings().threshold) < 0)

@@ -41,10 +41,7 @@ long allocationsOfOnePaint (int columns)
     display.setResult (r);
 
     for (const float x : { 200.0f, 480.0f, 700.0f })
-    {
-        display.mouseDown (edtest::mouseEvent (display, { x, 100.0f }, { x, 100.0f }));
-        display.mouseUp (edtest::mouseEvent (display, { x, 100.0f }, { x, 100.0f }));
-    }
+        edtest::clickAt (display, { x, 100.0f });
     display.mouseMove (edtest::mouseEvent (display, { 600.0f, 100.0f }, { 600.0f, 100.0f }));
 
     juce::Image image (juce::Image::ARGB, 952, 198, true, juce::SoftwareImageType());

@@ -86,4 +86,11 @@ inline juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> 
 {
     return mouseEvent (target, position, downPosition, mods, position != downPosition);
 }
+
+/** A click of the main button on a component: pressed and released at one point. */
+inline void clickAt (juce::Component& target, juce::Point<float> at)
+{
+    target.mouseDown (mouseEvent (target, at, at));
+    target.mouseUp (mouseEvent (target, at, at));
+}
 } // namespace edtest

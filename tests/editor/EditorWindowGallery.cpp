@@ -91,12 +91,8 @@ TEST (EditorWindowGallery, DISABLED_WritesTheWindowInEveryState)
     settle (processor, *editor);
 
     auto& display = edtest::childAt<CaptureDisplay> (*editor, 300, 300);
-    for (const int x : { 245, 480 })
-    {
-        const juce::Point<float> at ((float) x, 120.0f);
-        display.mouseDown (edtest::mouseEvent (display, at, at));
-        display.mouseUp (edtest::mouseEvent (display, at, at));
-    }
+    for (const float x : { 245.0f, 480.0f })
+        edtest::clickAt (display, { x, 120.0f });
     edtest::childAt<LampButton> (*editor, 420, 177).onClick(); // SUGGEST
     settle (processor, *editor);
     const juce::Point<float> hover (700.0f, 120.0f);

@@ -148,12 +148,7 @@ struct Controls
         button.onClick();
     }
 
-    void clickDisplayAt (int x)
-    {
-        const juce::Point<float> at ((float) x, 120.0f);
-        display.mouseDown (edtest::mouseEvent (display, at, at));
-        display.mouseUp (edtest::mouseEvent (display, at, at));
-    }
+    void clickDisplayAt (int x) { edtest::clickAt (display, { (float) x, 120.0f }); }
 
     void wheelUp()
     {
