@@ -37,6 +37,35 @@ void fillVerticalLine (juce::Graphics& g, float x, float top, float bottom, floa
     g.fillRect (juce::Rectangle<float>::leftTopRightBottom (x - 0.5f * thickness, top, x + 0.5f * thickness, bottom));
 }
 
+// Text over the traces sits on a plate of the screen's near-black, sized to the line of text as
+// drawText lays it out and snapped to whole pixels so that its edges stay crisp: the text reads
+// on a loud trace and across the reduction curve, and the plate disappears where the screen
+// behind it is bare.
+juce::Rectangle<float> textLine (const juce::Font& font, const juce::String& text, juce::Rectangle<float> box,
+                                 Just just)
+{
+    if (box.isEmpty())
+        return {};
+    const float width = std::min (font.getStringWidthFloat (text), box.getWidth());
+    return just.appliedToRectangle (juce::Rectangle<float> (width, font.getHeight()), box);
+}
+
+void fillTextPlate (juce::Graphics& g, juce::Rectangle<float> line)
+{
+    if (line.isEmpty())
+        return;
+    g.setColour (Palette::screen.withAlpha (0.82f));
+    g.fillRoundedRectangle (line.expanded (3.0f, 0.5f).getSmallestIntegerContainer().toFloat(), 2.0f);
+}
+
+void drawTextOnPlate (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, Just just,
+                      juce::Colour colour, bool ellipsis = true)
+{
+    fillTextPlate (g, textLine (g.getCurrentFont(), text, box, just));
+    g.setColour (colour);
+    g.drawText (text, box, just, ellipsis);
+}
+
 // A dashed line from x0 to x1: dashes 2 px tall and 6 px long, 3 px apart.
 void fillDashedLine (juce::Graphics& g, float x0, float x1, float y)
 {
@@ -395,16 +424,19 @@ void CaptureDisplay::drawStripScale (juce::Graphics& g) const
     const auto strip = gainArea;
     const float range = stripRange();
     g.setFont (themeMonoFont (7.5f));
-    g.setColour (Palette::textDim.withAlpha (0.38f));
     for (int v = -6; (float) v > -range; v -= 6)
-        g.drawText (juce::String (v),
-                    juce::Rectangle<float> ((float) strip.getX() + 5.0f, gainY ((float) v) - 8.5f, 26.0f, 10.0f),
-                    Just::centredLeft, false);
+        drawTextOnPlate (g, juce::String (v),
+                         juce::Rectangle<float> ((float) strip.getX() + 5.0f, gainY ((float) v) - 8.5f, 26.0f, 10.0f),
+                         Just::centredLeft, Palette::textDim.withAlpha (0.38f), false);
 
     const auto caption = "GAIN REDUCTION   PEAK " + oneDecimal (result.peakReductionDb) + " dB";
     const juce::Rectangle<int> box (strip.getX() + 8, strip.getY() + 6, std::max (strip.getWidth() - 16, 0),
                                     std::max (strip.getHeight() - 10, 0));
-    g.setFont (themeSemiboldFont (8.5f));
+    const auto font = themeSemiboldFont (8.5f);
+    g.setFont (font);
+    // One plate behind the text and its shadow a pixel below.
+    const auto line = textLine (font, caption, box.toFloat(), Just::topRight);
+    fillTextPlate (g, line.withTop (line.getY() - 1.0f));
     g.setColour (juce::Colours::black.withAlpha (0.75f));
     g.drawText (caption, box, Just::topRight, true);
     g.setColour (Palette::text.withAlpha (0.8f));
@@ -419,36 +451,40 @@ void CaptureDisplay::drawHeader (juce::Graphics& g) const
     const float level = threshold > -100.0f ? std::pow (10.0f, threshold * 0.05f) : 0.0f;
     if (level <= 1.0f)
     {
+        // The label's box reaches a pixel below its line: its plate goes under the line.
+        const auto font = themeMonoFont (8.0f);
+        const auto label = oneDecimal (threshold) + " dB";
+        const int labelY = raisedThenLowered ((int) amplitudeY (level) - 10, Y + 2, Y + H - 11);
+        const auto box = juce::Rectangle<int> (X + W - 68, labelY, 58, 11).toFloat();
+        fillTextPlate (g, textLine (font, label, box, Just::centredRight));
+
         g.setColour (Palette::amberBright.withAlpha (0.7f));
         for (const float lineY : { amplitudeY (level), amplitudeY (-level) })
             fillDashedLine (g, (float) X + 1.0f, (float) (X + W) - 1.0f, lineY);
-        g.setFont (themeMonoFont (8.0f));
-        const int labelY = raisedThenLowered ((int) amplitudeY (level) - 10, Y + 2, Y + H - 11);
-        g.drawText (oneDecimal (threshold) + " dB", juce::Rectangle<int> (X + W - 68, labelY, 58, 11),
-                    Just::centredRight, true);
+        g.setFont (font);
+        g.drawText (label, box, Just::centredRight, true);
     }
 
     const int w16 = std::max (W - 16, 0);
     const int rowHeight = std::min (std::max (H - 10, 0), 11);
     g.setFont (themeSemiboldFont (8.5f));
-    g.setColour (Palette::inputTrace.withAlpha (0.9f));
-    g.drawText ("INPUT", juce::Rectangle<int> (X + 8, Y + 5, std::min (w16, 46), rowHeight), Just::centredLeft, true);
-    g.setColour (Palette::amber);
-    g.drawText ("SIMULATED OUTPUT",
-                juce::Rectangle<int> (X + 54, Y + 5, std::min (std::max (w16 - 46, 0), 135), rowHeight),
-                Just::centredLeft, true);
+    drawTextOnPlate (g, "INPUT", juce::Rectangle<int> (X + 8, Y + 5, std::min (w16, 46), rowHeight).toFloat(),
+                     Just::centredLeft, Palette::inputTrace.withAlpha (0.9f));
+    drawTextOnPlate (g, "SIMULATED OUTPUT",
+                     juce::Rectangle<int> (X + 54, Y + 5, std::min (std::max (w16 - 46, 0), 135), rowHeight).toFloat(),
+                     Just::centredLeft, Palette::amber);
 
     // Bottom row: the visible time range, and how far the chosen window zooms in.
     const juce::Rectangle<int> row (X + 8, Y + 5 + std::max (H - 10, 0) - rowHeight, w16, rowHeight);
     const double start = result.viewStart, length = result.viewLength;
     g.setFont (themeMonoFont (8.0f));
-    g.setColour (Palette::textDim.withAlpha (0.8f));
-    g.drawText (formatTime (secondsOf (start)) + "  ->  " + formatTime (secondsOf (start + length)), row,
-                Just::centredLeft, true);
-
-    g.drawText (isZoomed() ? formatZoom (result.numSamples, result.viewLength, result.sampleRate)
-                           : juce::String ("FULL CAPTURE"),
-                row, Just::centredRight, true);
+    const auto dim = Palette::textDim.withAlpha (0.8f);
+    drawTextOnPlate (g, formatTime (secondsOf (start)) + "  ->  " + formatTime (secondsOf (start + length)),
+                     row.toFloat(), Just::centredLeft, dim);
+    drawTextOnPlate (g,
+                     isZoomed() ? formatZoom (result.numSamples, result.viewLength, result.sampleRate)
+                                : juce::String ("FULL CAPTURE"),
+                     row.toFloat(), Just::centredRight, dim);
 }
 
 void CaptureDisplay::drawMarker (juce::Graphics& g, const Readout& r, bool isPin) const
@@ -476,9 +512,9 @@ void CaptureDisplay::drawMarker (juce::Graphics& g, const Readout& r, bool isPin
     }
 
     const int lx = raisedThenLowered ((int) xc - 24, waveArea.getX() + 2, waveArea.getRight() - 50);
-    g.setColour (Palette::amberBright);
     g.setFont (themeSemiboldFont (8.5f));
-    g.drawText (oneDecimal (r.gainDb), juce::Rectangle<int> (lx, waveArea.getY() + 3, 48, 11), Just::centred, true);
+    drawTextOnPlate (g, oneDecimal (r.gainDb), juce::Rectangle<int> (lx, waveArea.getY() + 3, 48, 11).toFloat(),
+                     Just::centred, Palette::amberBright);
 }
 
 void CaptureDisplay::drawReadoutBox (juce::Graphics& g, const Readout& r) const

@@ -1,6 +1,7 @@
 // The capture display: layout, the empty state, the strip's scale, the threshold lines,
-// the time ticks, the readout box, pins, zoom and pan, the number formats and its result
-// copy. Painted off-screen; pixels are checked where a position is the point.
+// the time ticks, text over the traces, the readout box, pins, zoom and pan, the number
+// formats and its result copy. Painted off-screen; pixels are checked where a position is
+// the point.
 
 #include "editor/CaptureDisplay.h"
 #include "editor/LookAndFeel.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -59,6 +61,38 @@ int lineRed (const juce::Image& image, int x, float y)
 {
     return std::max (pixel (image, x, (int) std::floor (y - 0.3f)).getRed(),
                      pixel (image, x, (int) std::floor (y + 0.3f)).getRed());
+}
+
+// The luminances of an area's pixels, darkest first.
+std::vector<float> levelsIn (const juce::Image& image, juce::Rectangle<int> area)
+{
+    std::vector<float> levels;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            levels.push_back (edtest::luminance (pixel (image, x, y)));
+    std::sort (levels.begin(), levels.end());
+    return levels;
+}
+
+// How far a text stands out in an area: its brightest pixel over the level that three quarters
+// of the area exceed (the ground between and around the glyphs).
+float textContrast (const juce::Image& image, juce::Rectangle<int> area)
+{
+    const auto levels = levelsIn (image, area);
+    return levels.back() - levels[levels.size() / 4];
+}
+
+// The bounds of the glyphs in a search area: the pixels more than halfway from the ground to the brightest.
+juce::Rectangle<int> inkIn (const juce::Image& image, juce::Rectangle<int> area)
+{
+    const auto levels = levelsIn (image, area);
+    const float ground = levels[levels.size() / 4], threshold = 0.5f * (ground + levels.back());
+    juce::Rectangle<int> ink;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (edtest::luminance (pixel (image, x, y)) > threshold)
+                ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({ x, y, 1, 1 });
+    return ink;
 }
 
 struct Display : testing::Test
@@ -247,6 +281,52 @@ TEST_F (Display, ThresholdLinesAndTheirLabel)
         const int top = c.labelTop;
         EXPECT_GT (maxRedIn (image, { 880, top + 2, 56, 7 }), 100) << c.dB;
         EXPECT_LT (maxRedIn (image, { 880, top - 10, 56, 8 }), 90) << c.dB;
+    }
+}
+
+TEST_F (Display, TextOverTheTracesReadsOnALoudCapture)
+{
+    // Full-scale envelopes under the whole waveform and a reduction whose spread in every column
+    // fills the strip; the same view with silent traces shows each text on the bare screen.
+    const auto quiet = flatResult (940, 480000, 0, 0, -12.0f);
+    auto loud = quiet;
+    for (size_t i = 0; i < 940; ++i)
+    {
+        loud.inMax[i] = loud.outMax[i] = 1.0f;
+        loud.inMin[i] = loud.outMin[i] = -1.0f;
+        loud.grMin[i] = -12.0f;
+    }
+    auto scene = [this] (const SimulationResult& r)
+    {
+        display.setResult (r);
+        return paintOf (display);
+    };
+    display.setThreshold (-6.0f);
+    display.setResult (quiet);
+    click (300); // a pin whose value stands on its own line
+    hover (600); // the readout box, clear of the other texts
+    const auto bare = scene (quiet);
+    const auto busy = scene (loud);
+
+    // Areas around each text where the bare screen shows nothing else bright.
+    const std::pair<const char*, juce::Rectangle<int>> texts[] = {
+        { "strip scale -6", { 10, 23, 28, 10 } },
+        { "reduction caption", { 700, 9, 240, 13 } },
+        { "threshold label", { 876, 92, 62, 9 } },
+        { "INPUT legend", { 12, 77, 44, 11 } },
+        { "SIMULATED OUTPUT legend", { 58, 77, 140, 11 } },
+        { "pin value", { 274, 75, 52, 11 } },
+        { "time range", { 12, 176, 200, 11 } },
+        { "FULL CAPTURE", { 740, 176, 200, 11 } },
+        { "readout time", { 621, 94, 160, 16 } },
+    };
+    for (const auto& [name, search] : texts)
+    {
+        const auto ink = inkIn (bare, search);
+        ASSERT_FALSE (ink.isEmpty()) << name;
+        const float onScreen = textContrast (bare, ink), onTraces = textContrast (busy, ink);
+        EXPECT_GT (onScreen, 0.1f) << name;
+        EXPECT_GT (onTraces, 0.6f * onScreen) << name << " in " << ink.toString();
     }
 }
 

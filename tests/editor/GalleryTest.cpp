@@ -134,8 +134,9 @@ TEST (EditorGallery, DISABLED_WritesThePicture)
 }
 
 // The capture display as the editor drives it, with the engine's results for a drum loop
-// captured through the processor: empty, the whole capture, zoomed in with pins, and
-// hovering near the left and the right edge; beside VANTORY_GALLERY at 1x and 2x
+// captured through the processor: empty, the whole capture, zoomed in with pins, hovering
+// near the left and the right edge, and the same view played hot enough that its traces run
+// under every text; beside VANTORY_GALLERY at 1x and 2x
 // (<name>-display-1x.png, <name>-display-2x.png).
 TEST (EditorGallery, DISABLED_WritesTheCaptureDisplay)
 {
@@ -143,7 +144,7 @@ TEST (EditorGallery, DISABLED_WritesTheCaptureDisplay)
     if (path == juce::File())
         GTEST_SKIP() << "set VANTORY_GALLERY to the PNG file to write";
 
-    constexpr int states = 5, w = 952, h = 198, gap = 12;
+    constexpr int states = 6, w = 952, h = 198, gap = 12;
     std::vector<juce::Image> sheets;
     for (const int scale : { 1, 2 })
     {
@@ -199,6 +200,14 @@ TEST (EditorGallery, DISABLED_WritesTheCaptureDisplay)
         display.mouseMove (event (x));
         shoot();
     }
+
+    auto hot = capture.resultFor (viewStart, viewLength);
+    for (auto* trace : { &hot.inMin, &hot.inMax, &hot.outMin, &hot.outMax })
+        for (auto& v : *trace)
+            v *= 4.0f; // the display clips at full scale
+    display.setResult (hot);
+    display.mouseMove (event (560.0f));
+    shoot();
 
     for (const int scale : { 1, 2 })
     {
