@@ -78,7 +78,9 @@ juce::String PresetManager::getPresetName (int index) const
     return {};
 }
 
-juce::ValueTree PresetManager::getRecord() const { return apvts.state.getOrCreateChildWithName (presetType, nullptr); }
+// Only reads: the bar asks 12 times a second, and a fresh state has no record until a
+// preset is loaded, saved or restored. An absent record reads as an empty one.
+juce::ValueTree PresetManager::getRecord() const { return apvts.state.getChildWithName (presetType); }
 
 int PresetManager::getCurrentPresetIndex() const
 {
@@ -253,7 +255,7 @@ void PresetManager::applyState (const juce::ValueTree& snapshot)
 
 void PresetManager::setCurrentPreset (const juce::String& name, bool isFactory, const juce::ValueTree& snapshot)
 {
-    auto record = getRecord();
+    auto record = apvts.state.getOrCreateChildWithName (presetType, nullptr);
     record.setProperty (nameProperty, name, nullptr);
     record.setProperty (factoryProperty, isFactory, nullptr);
     record.removeAllChildren (nullptr);

@@ -11,34 +11,32 @@ const juce::Identifier slotTypes[] { "SlotA", "SlotB" };
 
 // A huge, fractional or non-numeric value from a restored tree must not misbehave.
 double readNumber (const juce::var& value) { return support::readFiniteNumber (value).value_or (0.0); }
-} // namespace
 
-ABSlotStore::ABSlotStore (juce::AudioProcessorValueTreeState& parameterTree) : apvts (parameterTree) {}
-
-int ABSlotStore::currentSlot() const
+// Each takes the root of a tree shaped like the parameter tree: the live one or a copy.
+int slotIn (const juce::ValueTree& root)
 {
-    const auto node = apvts.state.getChildWithName (abType);
+    const auto node = root.getChildWithName (abType);
     if (! node.isValid())
         return 0;
     return readNumber (node.getProperty (slotProperty, 0)) >= 1.0 ? 1 : 0;
 }
 
-juce::ValueTree ABSlotStore::getOrCreateNode()
+juce::ValueTree nodeIn (juce::ValueTree root)
 {
-    auto node = apvts.state.getChildWithName (abType);
+    auto node = root.getChildWithName (abType);
     if (! node.isValid())
     {
         node = juce::ValueTree (abType);
-        apvts.state.appendChild (node, nullptr);
+        root.appendChild (node, nullptr);
     }
     if (! node.hasProperty (slotProperty))
         node.setProperty (slotProperty, 0, nullptr);
     return node;
 }
 
-juce::ValueTree ABSlotStore::getOrCreateSlot (int slot)
+juce::ValueTree slotNodeIn (juce::ValueTree root, int slot)
 {
-    auto node = getOrCreateNode();
+    auto node = nodeIn (root);
     const auto& type = slotTypes[slot != 0 ? 1 : 0];
     auto target = node.getChildWithName (type);
     if (! target.isValid())
@@ -48,17 +46,24 @@ juce::ValueTree ABSlotStore::getOrCreateSlot (int slot)
     }
     return target;
 }
+} // namespace
 
-void ABSlotStore::copyCurrentTo (int slot)
+ABSlotStore::ABSlotStore (juce::AudioProcessorValueTreeState& parameterTree) : apvts (parameterTree) {}
+
+void ABSlotStore::copyCurrentInto (juce::ValueTree root, int slot) const
 {
-    auto target = getOrCreateSlot (slot);
+    auto target = slotNodeIn (root, slot);
     const auto* ids = parameterIDs();
     for (int i = 0; i < numParameters; ++i)
         if (auto* parameter = apvts.getParameter (ids[i]))
             target.setProperty (ids[i], (double) parameter->getValue(), nullptr);
 }
 
-void ABSlotStore::storeActiveSlot() { copyCurrentTo (currentSlot()); }
+int ABSlotStore::currentSlot() const { return slotIn (apvts.state); }
+juce::ValueTree ABSlotStore::getOrCreateNode() { return nodeIn (apvts.state); }
+void ABSlotStore::copyCurrentTo (int slot) { copyCurrentInto (apvts.state, slot); }
+void ABSlotStore::storeActiveSlot() { storeActiveSlotIn (apvts.state); }
+void ABSlotStore::storeActiveSlotIn (juce::ValueTree root) const { copyCurrentInto (root, slotIn (root)); }
 
 void ABSlotStore::selectSlot (int slot)
 {
@@ -69,7 +74,7 @@ void ABSlotStore::selectSlot (int slot)
 
     copyCurrentTo (previous);
 
-    auto target = getOrCreateSlot (next);
+    auto target = slotNodeIn (apvts.state, next);
     const auto* ids = parameterIDs();
     if (! target.hasProperty (ids[0]))
         copyCurrentTo (next); // a slot never filled starts as the settings being left

@@ -14,10 +14,12 @@ public:
     void selectSlot (int slot);
     void copyCurrentTo (int slot);
     void storeActiveSlot();
+    // storeActiveSlot into a copy of the tree being saved; the live tree is left alone.
+    void storeActiveSlotIn (juce::ValueTree root) const;
     juce::ValueTree getOrCreateNode();
 
 private:
-    juce::ValueTree getOrCreateSlot (int slot);
+    void copyCurrentInto (juce::ValueTree root, int slot) const;
 
     juce::AudioProcessorValueTreeState& apvts;
 };

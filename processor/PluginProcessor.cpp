@@ -74,7 +74,7 @@ KSVVantoryAudioProcessor::KSVVantoryAudioProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "PARAMETERS", createParameterLayout()),
-      presetManager (apvts, "Brindlecote", "KSV Vantory"), engine (*this), abSlots (apvts)
+      presetManager (apvts, "Brindlecote", "KSV Vantory"), stateMirror (apvts), engine (*this), abSlots (apvts)
 {
     presetManager.setFactoryPresets (makeFactoryPresets());
 
@@ -227,8 +227,20 @@ void KSVVantoryAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void KSVVantoryAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    abSlots.storeActiveSlot();
-    const auto state = apvts.copyState();
+    juce::ValueTree state;
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        abSlots.storeActiveSlot();
+        state = apvts.copyState();
+    }
+    else
+    {
+        // Some hosts save on a thread of their own, while the editor reads and changes
+        // the live tree on the message thread: this save leaves the live tree alone.
+        state = stateMirror.copyWithCurrentValues();
+        abSlots.storeActiveSlotIn (state);
+    }
+
     if (! state.isValid())
         return;
 

@@ -8,6 +8,7 @@
 #include "processor/CompressorSettings.h"
 #include "processor/ParameterLayout.h"
 #include "processor/SimulationEngine.h"
+#include "processor/StateMirror.h"
 
 #include <atomic>
 #include <shared_mutex>
@@ -109,6 +110,7 @@ private:
     std::atomic<int> captureState { idle };
     std::atomic<int> captureWritePos { 0 };
     mutable std::shared_mutex captureLock;
+    StateMirror stateMirror; // what a save off the message thread writes
 
 public:
     vsim::SimulationEngine engine;

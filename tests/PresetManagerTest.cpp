@@ -82,15 +82,24 @@ ino_t inodeOf (const juce::File& f)
 }
 } // namespace
 
-TEST_F (PresetFixture, FreshStateHasNoPresetAndCreatesTheRecordOnFirstAsk)
+TEST_F (PresetFixture, FreshStateHasNoPresetAndAskingAddsNoRecord)
 {
-    EXPECT_FALSE (p.apvts.state.getChildWithName ("KQ_PRESET").isValid());
+    const auto record = [&] { return p.apvts.state.getChildWithName ("KQ_PRESET"); };
+    EXPECT_FALSE (record().isValid());
     EXPECT_EQ (pm.getCurrentPresetName(), "INIT");
-    EXPECT_TRUE (p.apvts.state.getChildWithName ("KQ_PRESET").isValid());
-    EXPECT_EQ (messages(), 1); // the record was just created
     EXPECT_EQ (pm.getCurrentPresetIndex(), -1);
     EXPECT_FALSE (pm.hasPresetLoaded());
+    EXPECT_FALSE (pm.isUserPresetLoaded());
+    EXPECT_FALSE (pm.isCurrentUserPresetListed());
     EXPECT_FALSE (pm.isModified());
+    pm.revertToLoaded(); // nothing loaded: nothing to go back to
+    EXPECT_FALSE (record().isValid());
+    EXPECT_EQ (messages(), 0);
+
+    // The record appears when a preset is recorded.
+    pm.loadPreset (1);
+    EXPECT_EQ (record().getProperty ("name").toString(), "Drum Punch");
+    EXPECT_EQ (messages(), 1);
     EXPECT_TRUE (folder().isDirectory());
     EXPECT_TRUE (folder().getFullPathName().endsWith (".config/Brindlecote/KSV Vantory/Presets"));
 

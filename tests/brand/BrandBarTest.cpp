@@ -280,6 +280,75 @@ TEST_F (BarState, ABSwitchChangesSlotsAndThePresetStateFollows)
     EXPECT_EQ (bar.getPillLabel().text, "BUS GLUE");
 }
 
+namespace
+{
+// Counts every change of a tree and of everything below it.
+struct TreeChanges final : juce::ValueTree::Listener
+{
+    int count = 0;
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { ++count; }
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { ++count; }
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { ++count; }
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { ++count; }
+    void valueTreeRedirected (juce::ValueTree&) override { ++count; }
+};
+} // namespace
+
+TEST_F (BarState, PollingLeavesTheParameterTreeAlone)
+{
+    // The strip reads the preset state 12 times a second, while a host may be saving that
+    // tree: reading must never write it, whatever the state.
+    const auto restoreWithoutRecord = [&]
+    {
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("PARAMETERS"), blob);
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> setUp;
+        bool record;
+    } states[] = {
+        { "fresh", [] {}, false },
+        { "slot B", [&] { click ("ab"); }, false },
+        { "factory preset, modified",
+          [&]
+          {
+              presets.loadPreset (0);
+              set ("threshold", -30.0f);
+          },
+          true },
+        { "user preset", [&] { saveUserPreset ("Warm"); }, true },
+        { "restored without a record", restoreWithoutRecord, false },
+    };
+
+    auto& tree = processor.apvts.state;
+    for (const auto& state : states)
+    {
+        SCOPED_TRACE (state.name);
+        state.setUp();
+        settle();
+        processor.apvts.copyState(); // the parameter values are in the tree before it is watched
+
+        const auto before = tree.toXmlString();
+        TreeChanges changes;
+        tree.addListener (&changes);
+        for (int i = 0; i < 50; ++i)
+        {
+            static_cast<juce::Timer&> (bar).timerCallback();
+            bar.getPillLabel();
+            presets.getCurrentPresetIndex();
+            presets.isCurrentUserPresetListed();
+        }
+        tree.removeListener (&changes);
+
+        EXPECT_EQ (changes.count, 0);
+        EXPECT_EQ (tree.toXmlString(), before);
+        EXPECT_EQ (tree.getChildWithName ("KQ_PRESET").isValid(), state.record);
+    }
+}
+
 //==============================================================================
 namespace
 {

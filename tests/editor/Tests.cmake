@@ -50,7 +50,8 @@ add_executable(vantory_editor_tests
     ${CMAKE_CURRENT_LIST_DIR}/PluginEditorTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorSettingsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorWindowGallery.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/TourOverlayTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/TourOverlayTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HostThreadSaveTest.cpp)
 vantory_use_shared_code(vantory_editor_tests)
 target_link_libraries(vantory_editor_tests PRIVATE GTest::gtest)
 vantory_build_beside_knob_kit(vantory_editor_tests ${CMAKE_CURRENT_BINARY_DIR}/editor)
