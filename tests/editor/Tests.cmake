@@ -33,14 +33,16 @@ add_test(NAME editor_windows
 set_tests_properties(editor_windows PROPERTIES LABELS "gui" TIMEOUT 120)
 
 # Counts every allocation, so it is a program of its own.
-add_executable(vantory_display_allocation_tests
-    ${PROJECT_SOURCE_DIR}/tests/TestMain.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/CaptureDisplayAllocationTest.cpp)
-vantory_use_shared_code(vantory_display_allocation_tests)
-vantory_count_allocations(vantory_display_allocation_tests)
-target_link_libraries(vantory_display_allocation_tests PRIVATE GTest::gtest)
-gtest_discover_tests(vantory_display_allocation_tests PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60)
-add_dependencies(vantory_unit_tests vantory_display_allocation_tests)
+if(VANTORY_COUNTS_ALLOCATIONS)
+    add_executable(vantory_display_allocation_tests
+        ${PROJECT_SOURCE_DIR}/tests/TestMain.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/CaptureDisplayAllocationTest.cpp)
+    vantory_use_shared_code(vantory_display_allocation_tests)
+    vantory_count_allocations(vantory_display_allocation_tests)
+    target_link_libraries(vantory_display_allocation_tests PRIVATE GTest::gtest)
+    gtest_discover_tests(vantory_display_allocation_tests PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60)
+    add_dependencies(vantory_unit_tests vantory_display_allocation_tests)
+endif()
 
 # The editor window over a real processor. A program of its own with the knob kit beside
 # it (tests/editor/bin finds tests/editor/Resources/kits), so that its pictures show the
