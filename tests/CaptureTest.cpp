@@ -251,6 +251,7 @@ TEST_P (PrepareAgain, KeepsTheCaptureOnlyAtItsOwnRate)
     const auto* memory = p.getCaptureBuffer().getReadPointer (0);
     const int generation = p.engine.getGeneration();
     const float* levels = p.engine.lendLevels().levels.data();
+    ASSERT_EQ (levels != nullptr, c.before == State::captured); // a pass keeps the detector's levels
 
     p.prepareToPlay (c.sameRate ? tinyRate : 9.99, 512);
 
