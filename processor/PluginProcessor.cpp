@@ -105,6 +105,16 @@ const juce::String KSVVantoryAudioProcessor::getName() const { return "KSV Vanto
 
 void KSVVantoryAudioProcessor::prepareToPlay (double sampleRate, int)
 {
+    // Hosts and audio devices re-prepare for reasons that change nothing for the capture
+    // (a new block size, a reactivation, a JACK port connected or dropped). At the rate it
+    // was recorded at, a capture stays exactly as it is: armed, running or finished, its
+    // samples, its levels and its picture. Only this call writes the rate and the buffer's
+    // shape, and it never runs during a block, so reading them here races nobody.
+    const auto capacity = (int) std::ceil (sampleRate * maxCaptureSeconds);
+    if (sampleRate == captureSampleRate.load (std::memory_order_acquire) && capacity == captureCapacity &&
+        captureBuffer.getNumChannels() == 2)
+        return;
+
     // Send any running reader away first: a pass checks the state before every column.
     captureState.store (idle, std::memory_order_release);
 
@@ -112,7 +122,6 @@ void KSVVantoryAudioProcessor::prepareToPlay (double sampleRate, int)
         std::unique_lock<std::shared_mutex> exclusive (captureLock);
 
         captureSampleRate.store (sampleRate, std::memory_order_release);
-        const auto capacity = (int) std::ceil (sampleRate * maxCaptureSeconds);
 
         if (capacity != captureCapacity || captureBuffer.getNumChannels() != 2)
         {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <ostream>
+#include <string>
+#include <thread>
 
 using vtest::TestPlayHead;
 using Mode = TestPlayHead::Mode;
@@ -181,24 +185,107 @@ TEST_F (CaptureFixture, StartDiscardsAFinishedCapture)
     EXPECT_EQ (p.getCapturedSamples(), 0);
 }
 
-TEST_F (CaptureFixture, PrepareDiscardsAnyCaptureWithoutReallocating)
+namespace
 {
-    head.mode = Mode::playing;
-    for (const int blocks : { 0, 1, 3 })
-    {
-        p.startCapture();
-        for (int i = 0; i < blocks; ++i)
-            feed (250); // armed, capturing, captured
-        const auto* memory = p.getCaptureBuffer().getReadPointer (0);
+// A re-prepare at the rate the capture was made at (a new block size, a host's
+// reactivation, a JACK port change) keeps the capture as it stands; one at another rate
+// discards it. Either way the buffer keeps its memory: 9.99 Hz needs the same 600 samples.
+struct PrepareCase
+{
+    State before;
+    bool sameRate;
+    State afterNextBlock; // a block of 100 with the transport playing
+    int positionAfterNextBlock;
+};
 
-        p.prepareToPlay (tinyRate, 512);
+const PrepareCase prepareCases[] = {
+    { State::idle, true, State::idle, 0 },
+    { State::armed, true, State::capturing, 100 },
+    { State::capturing, true, State::capturing, 350 },
+    { State::captured, true, State::captured, 250 },
+    { State::idle, false, State::idle, 0 },
+    { State::armed, false, State::idle, 0 },
+    { State::capturing, false, State::idle, 0 },
+    { State::captured, false, State::idle, 0 },
+};
+
+std::string describe (const PrepareCase& c)
+{
+    const char* const states[] = { "Idle", "Armed", "Capturing", "Captured" };
+    return std::string (states[c.before]) + (c.sameRate ? "AtTheSameRate" : "AtANewRate");
+}
+
+void PrintTo (const PrepareCase& c, std::ostream* out) { *out << describe (c); }
+
+struct PrepareAgain : CaptureFixture, testing::WithParamInterface<PrepareCase>
+{
+    // Finishes the capture and waits for the engine's picture of it.
+    void finishAndWaitForPicture()
+    {
+        p.stopCapture();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+        SimulationResult picture;
+        while (! p.engine.getLatestResult (picture) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        ASSERT_TRUE (picture.ready);
+    }
+};
+} // namespace
+
+TEST_P (PrepareAgain, KeepsTheCaptureOnlyAtItsOwnRate)
+{
+    const auto& c = GetParam();
+    if (c.before != State::idle)
+    {
+        head.mode = c.before == State::armed ? Mode::stopped : Mode::playing;
+        p.startCapture();
+        feed (250);
+    }
+    if (c.before == State::captured)
+    {
+        ASSERT_NO_FATAL_FAILURE (finishAndWaitForPicture());
+    }
+    ASSERT_EQ (p.getCaptureState(), c.before);
+
+    const int position = p.getCapturedSamples();
+    const auto* memory = p.getCaptureBuffer().getReadPointer (0);
+    const int generation = p.engine.getGeneration();
+    const float* levels = p.engine.lendLevels().levels.data();
+    ASSERT_EQ (levels != nullptr, c.before == State::captured); // a pass keeps the detector's levels
+
+    p.prepareToPlay (c.sameRate ? tinyRate : 9.99, 512);
+
+    EXPECT_EQ (p.getCaptureBuffer().getReadPointer (0), memory);
+    EXPECT_EQ (p.getCaptureBuffer().getNumSamples(), tinyCapacity);
+    SimulationResult picture;
+    if (c.sameRate)
+    {
+        EXPECT_EQ (p.getCaptureState(), c.before);
+        EXPECT_EQ (p.getCapturedSamples(), position);
+        expectCaptureHoldsWhatWasFed();
+        EXPECT_EQ (p.engine.getGeneration(), generation); // the picture was not invalidated
+        EXPECT_EQ (p.engine.getLatestResult (picture), c.before == State::captured);
+        EXPECT_EQ (p.engine.lendLevels().levels.data(), levels);
+    }
+    else
+    {
         EXPECT_EQ (p.getCaptureState(), State::idle);
         EXPECT_EQ (p.getCapturedSamples(), 0);
-        EXPECT_EQ (p.getCaptureBuffer().getReadPointer (0), memory);
         for (int ch = 0; ch < 2; ++ch)
             EXPECT_EQ (p.getCaptureBuffer().findMinMax (ch, 0, tinyCapacity), juce::Range<float>());
+        EXPECT_FALSE (p.engine.getLatestResult (picture));
+        EXPECT_EQ (p.engine.lendLevels().levels.data(), nullptr);
     }
+
+    head.mode = Mode::playing;
+    feed (100);
+    EXPECT_EQ (p.getCaptureState(), c.afterNextBlock);
+    EXPECT_EQ (p.getCapturedSamples(), c.positionAfterNextBlock);
+    expectCaptureHoldsWhatWasFed(); // a running capture goes on where it stood
 }
+
+INSTANTIATE_TEST_SUITE_P (CaptureStates, PrepareAgain, testing::ValuesIn (prepareCases),
+                          [] (const testing::TestParamInfo<PrepareCase>& info) { return describe (info.param); });
 
 TEST_F (CaptureFixture, MonoInputIsRecordedOnBothChannels)
 {

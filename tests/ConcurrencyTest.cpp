@@ -22,10 +22,11 @@ TEST (Concurrency, PublishedResultsStayConsistentUnderLoad)
         [&]
         {
             std::mt19937 rng (1);
+            const double rates[] = { 11025.0, 11025.0, 8000.0 }; // every third re-prepare keeps the rate
             for (int block = 0; ! done; ++block)
             {
                 if (block % 1000 == 999)
-                    p.prepareToPlay (block % 2000 == 999 ? 11025.0 : 8000.0, 512);
+                    p.prepareToPlay (rates[(block / 1000) % 3], 512);
                 vtest::runBlock (p, 256 + block % 257, rng);
                 std::this_thread::sleep_for (500us);
             }

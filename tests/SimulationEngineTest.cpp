@@ -367,8 +367,8 @@ TEST_F (EngineFixture, NewCaptureOrPrepareCutsARunningPassAndDropsThePicture)
 
             // Both wait until the pass lets go of the capture.
             const int before = p.engine.getGeneration();
-            if (viaPrepare)
-                p.prepareToPlay (48000.0, 512);
+            if (viaPrepare) // at a new rate: one at the capture's own rate keeps it
+                p.prepareToPlay (p.getCaptureSampleRate() == 48000.0 ? 44100.0 : 48000.0, 512);
             else
                 p.startCapture();
             cut = p.engine.getGeneration() == before + 1; // the invalidation alone: the pass published nothing

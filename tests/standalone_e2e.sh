@@ -201,6 +201,35 @@ until_true 20 status_is "$amber" || fail "STOP did not finish the capture"
 until_true 60 picture_shown || fail "the display shows no simulated picture"
 shot captured
 
+# JUCE's JACK device restarts whenever the set of connected ports changes, and prepares
+# the effect again at the same rate: a player that ends, one jack_disconnect. The capture
+# stays on screen. A restart that kept it shows nothing, so every screenshot of a stretch
+# after each change must still show it.
+held() { # held <seconds> <command...>: the command succeeds at every look for that long
+    local end=$((SECONDS + $1))
+    shift
+    while [ "$SECONDS" -lt "$end" ]; do
+        "$@" || return 1
+        sleep 0.2
+    done
+}
+feeds() { # the connections to the program's inputs, "source|input" a line
+    local input
+    for input in "KSV Vantory:in_1" "KSV Vantory:in_2"; do
+        jack_lsp -c "$input" 2>/dev/null | awk -v input="$input" '
+            $0 == input { mine = 1; next } /^[^ ]/ { mine = 0 } mine { sub (/^ +/, ""); print $0 "|" input }'
+    done
+}
+still_captured() { status_is "$amber" && picture_shown; }
+mapfile -t inputs < <(feeds)
+[ "${#inputs[@]}" -ge 2 ] || fail "the program's inputs are not connected"
+for feed in "${inputs[@]}"; do jack_disconnect "${feed%%|*}" "${feed#*|}" || fail "could not disconnect $feed"; done
+until_true 10 eval '[ -z "$(feeds)" ]' || fail "the inputs stayed connected"
+held 3 still_captured || fail "disconnecting the inputs wiped the capture"
+for feed in "${inputs[@]}"; do jack_connect "${feed%%|*}" "${feed#*|}" || fail "could not reconnect $feed"; done
+until_true 10 eval '[ "$(feeds | wc -l)" = "${#inputs[@]}" ]' || fail "the inputs did not reconnect"
+held 3 still_captured || fail "reconnecting the inputs wiped the capture"
+
 remember "$display_area"
 drag 115 511 120 # THRESHOLD down
 until_true 30 changed "$display_area" || fail "dragging THRESHOLD did not change the picture"

@@ -306,18 +306,29 @@ TEST_F (EditorTest, RecaptureEmptiesTheDisplayAndArms)
     EXPECT_FALSE (ui->hasPicture());
 }
 
-TEST_F (EditorTest, PrepareToPlayOnAFinishedCaptureBringsBackAnEmptyReadyWindow)
+TEST_F (EditorTest, PrepareToPlayEmptiesTheWindowOnlyAtANewSampleRate)
 {
-    Controls::click (ui->capture);
-    play (processor, 2.0);
-    Controls::click (ui->capture);
-    ASSERT_TRUE (waitForPicture());
+    // A host's reactivation at the capture's rate keeps the picture; a new rate brings
+    // back an empty, ready window.
+    for (const double rate : { 48000.0, 44100.0 })
+    {
+        SCOPED_TRACE (rate);
+        Controls::click (ui->capture);
+        play (processor, 2.0);
+        Controls::click (ui->capture);
+        ASSERT_TRUE (waitForPicture());
 
-    processor.prepareToPlay (44100.0, 512);
-    tick (*editor);
-    EXPECT_TRUE (ui->shows ("READY", grey, "CAPTURE", false));
-    EXPECT_FALSE (ui->hasPicture());
-    EXPECT_FALSE (ui->suggest.isEnabled());
+        processor.releaseResources();
+        processor.prepareToPlay (rate, 512);
+        tick (*editor);
+        const bool kept = rate == 48000.0;
+        if (kept)
+            EXPECT_TRUE (ui->shows ("CAPTURED  2.00 s @ 48.0 kHz", amber, "RECAPTURE", false));
+        else
+            EXPECT_TRUE (ui->shows ("READY", grey, "CAPTURE", false));
+        EXPECT_EQ (ui->hasPicture(), kept);
+        EXPECT_EQ (ui->suggest.isEnabled(), kept);
+    }
 }
 
 TEST_F (EditorTest, ClosingWhileRecordingLeavesTheCaptureRunning)

@@ -110,11 +110,12 @@ void showEditorFor (juce::AudioPluginInstance& instance, int milliseconds,
 }
 
 // The host's transport: blocks of noise every 2 ms on a thread of its own, with one of
-// the eight compressor parameters automated per block, until it goes out of scope.
+// the eight compressor parameters automated per block unless asked not to, until it
+// goes out of scope.
 class Playback
 {
 public:
-    explicit Playback (juce::AudioPluginInstance& p) : instance (p)
+    explicit Playback (juce::AudioPluginInstance& p, bool automated = true) : instance (p), automate (automated)
     {
         instance.prepareToPlay (48000.0, 256);
         audio = std::thread ([this] { play(); });
@@ -141,7 +142,8 @@ private:
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < 256; ++i)
                     buffer.setSample (ch, i, sample (rng));
-            instance.getParameters()[blocks % 8]->setValueNotifyingHost ((float) (blocks % 100) / 100.0f);
+            if (automate)
+                instance.getParameters()[blocks % 8]->setValueNotifyingHost ((float) (blocks % 100) / 100.0f);
             instance.processBlock (buffer, midi);
             ++blocks;
             std::this_thread::sleep_for (std::chrono::milliseconds (2));
@@ -149,6 +151,7 @@ private:
     }
 
     juce::AudioPluginInstance& instance;
+    const bool automate;
     std::atomic<bool> playing { true };
     std::atomic<int> blocks { 0 };
     std::thread audio;
@@ -162,6 +165,19 @@ bool eventually (const std::function<bool()>& condition)
     {
         if (condition())
             return true;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+    return condition();
+}
+
+// Runs the message loop for two seconds, looking at the screen all along: whether the
+// condition held at every look. For what must not happen, such as a picture that goes.
+bool throughout (const std::function<bool()>& condition)
+{
+    for (int waited = 0; waited < 2000; waited += 50)
+    {
+        if (! condition())
+            return false;
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     }
     return condition();
@@ -181,19 +197,24 @@ struct UserScreen
     // Mean brightness (0 ... 255) of a screen area.
     double brightness (juce::Rectangle<int> area) const
     {
-        auto* image = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(),
-                                 (unsigned) area.getWidth(), (unsigned) area.getHeight(), AllPlanes, ZPixmap);
-        if (image == nullptr)
-            return -1.0;
         double sum = 0.0;
-        for (int y = 0; y < area.getHeight(); ++y)
-            for (int x = 0; x < area.getWidth(); ++x)
-            {
-                const auto pixel = XGetPixel (image, x, y);
-                sum += (double) (((pixel >> 16) & 0xff) + ((pixel >> 8) & 0xff) + (pixel & 0xff)) / 3.0;
-            }
-        XDestroyImage (image);
+        if (! forEachPixel (area, [&] (int r, int g, int b) { sum += (r + g + b) / 3.0; }))
+            return -1.0;
         return sum / area.getWidth() / area.getHeight();
+    }
+
+    // Pixels of a screen area within 15 % of a colour (the root mean square of the
+    // differences in red, green and blue).
+    int pixelsLike (juce::Rectangle<int> area, juce::Colour colour) const
+    {
+        int count = 0;
+        forEachPixel (area,
+                      [&] (int r, int g, int b)
+                      {
+                          const int dr = r - colour.getRed(), dg = g - colour.getGreen(), db = b - colour.getBlue();
+                          count += dr * dr + dg * dg + db * db <= 3 * 38 * 38;
+                      });
+        return count;
     }
 
     // Top-level windows on the screen, of at least the given size: a menu or a dialog
@@ -228,7 +249,32 @@ struct UserScreen
     }
 
     Display* display;
+
+private:
+    // Calls use (red, green, blue) for each pixel of the area; false when the screen
+    // cannot be read there.
+    template <typename Use> bool forEachPixel (juce::Rectangle<int> area, Use&& use) const
+    {
+        auto* image = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(),
+                                 (unsigned) area.getWidth(), (unsigned) area.getHeight(), AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return false;
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int x = 0; x < area.getWidth(); ++x)
+            {
+                const auto pixel = XGetPixel (image, x, y);
+                use ((int) ((pixel >> 16) & 0xff), (int) ((pixel >> 8) & 0xff), (int) (pixel & 0xff));
+            }
+        XDestroyImage (image);
+        return true;
+    }
 };
+
+// A first window greets the user with the guided tour, which takes every click until it
+// is skipped (its SKIP; its lit NEXT); the plug-in remembers that for the rest of the process.
+const juce::Point<int> tourSkip (404, 369);
+const juce::Rectangle<int> tourNext (626, 365, 20, 8);
+bool tourSkipped = false;
 
 juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
 {
@@ -482,10 +528,9 @@ TEST_F (Vst3Host, HeaderStripsCardMenusAndDialogsCloseWithTheWindow)
     const int windowsWithoutEditor = screen.shownWindows();
 
     // Where the strip's controls are in the window; the title, which the tour and the
-    // card dim and which stays as it is while the host automates the knobs; the welcome
-    // card's SKIP and its lit NEXT.
-    const juce::Point<int> settings (660, 23), pill (543, 23), save (451, 23), transfer (634, 23), skip (404, 369);
-    const juce::Rectangle<int> title (60, 52, 440, 48), next (626, 365, 20, 8);
+    // card dim and which stays as it is while the host automates the knobs.
+    const juce::Point<int> settings (660, 23), pill (543, 23), save (451, 23), transfer (634, 23);
+    const juce::Rectangle<int> title (60, 52, 440, 48);
 
     // A first window greets the user with the tour, which takes every click until it
     // is skipped; the window remembers that from then on.
@@ -494,9 +539,10 @@ TEST_F (Vst3Host, HeaderStripsCardMenusAndDialogsCloseWithTheWindow)
                    [&] (juce::Component& editor)
                    {
                        const auto origin = editor.getScreenPosition();
-                       ASSERT_TRUE (eventually ([&] { return screen.brightness (next + origin) > 120.0; }));
+                       ASSERT_TRUE (eventually ([&] { return screen.brightness (tourNext + origin) > 120.0; }));
                        const auto dimmed = screen.brightness (title + origin);
-                       UserScreen::click (origin + skip);
+                       UserScreen::click (origin + tourSkip);
+                       tourSkipped = true;
                        EXPECT_TRUE (eventually ([&] { return screen.brightness (title + origin) > dimmed * 1.5; }));
                        undimmed = screen.brightness (title + origin);
                    });
@@ -553,4 +599,75 @@ TEST_F (Vst3Host, HeaderStripsCardMenusAndDialogsCloseWithTheWindow)
             EXPECT_TRUE (eventually ([&] { return large() > largeWithEditor; }));
         });
     EXPECT_GT (playback.blocksPlayed(), 100);
+}
+
+namespace
+{
+// The host's transport, rolling.
+struct RollingTransport final : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (true);
+        return info;
+    }
+};
+} // namespace
+
+// Hosts stop and reactivate an effect for a new block size, a bounce or a change of
+// routing; at the sample rate it was made at, the user's capture stays on screen.
+TEST_F (Vst3Host, CaptureStaysOnScreenWhenTheHostReactivatesThePlugin)
+{
+    auto instance = makeInstance();
+    ASSERT_NE (instance, nullptr);
+    RollingTransport transport;
+    instance->setPlayHead (&transport);
+    auto playback = std::make_unique<Playback> (*instance, false); // a picture that no knob changes
+    UserScreen screen;
+    ASSERT_NE (screen.display, nullptr);
+
+    // The capture button, the status text and the display in the window, and the colours
+    // of READY, of ARMED and RECORDING, and of CAPTURED and the picture's traces.
+    const juce::Point<int> captureButton (112, 131);
+    const juce::Rectangle<int> status (178, 117, 444, 28), display (52, 210, 952, 198);
+    const juce::Colour grey (0xff9a958e), red (0xffc12c21), amber (0xffffb060);
+
+    showEditorFor (*instance, 0,
+                   [&] (juce::Component& editor)
+                   {
+                       const auto origin = editor.getScreenPosition();
+                       if (! tourSkipped)
+                       {
+                           ASSERT_TRUE (eventually ([&] { return screen.brightness (tourNext + origin) > 120.0; }));
+                           UserScreen::click (origin + tourSkip);
+                           tourSkipped = true;
+                       }
+                       // The status in that colour alone, and the picture there or not.
+                       const auto shows = [&] (juce::Colour colour, bool picture)
+                       {
+                           for (const auto c : { grey, red, amber })
+                               if ((screen.pixelsLike (status + origin, c) > 20) != (c == colour))
+                                   return false;
+                           return (screen.pixelsLike (display + origin, amber) > 5000) == picture;
+                       };
+                       ASSERT_TRUE (eventually ([&] { return shows (grey, false); }));
+
+                       UserScreen::click (origin + captureButton);
+                       ASSERT_TRUE (eventually ([&] { return shows (red, false); }));
+                       // Armed under a rolling transport, the effect records from the next block on.
+                       const int armedAt = playback->blocksPlayed();
+                       ASSERT_TRUE (eventually ([&] { return playback->blocksPlayed() > armedAt + 50; }));
+                       UserScreen::click (origin + captureButton); // STOP
+                       ASSERT_TRUE (eventually ([&] { return shows (amber, true); }));
+
+                       // The host deactivates the effect and activates it again at the same rate.
+                       playback.reset();
+                       playback = std::make_unique<Playback> (*instance, false);
+                       EXPECT_TRUE (throughout ([&] { return shows (amber, true); }))
+                           << "status amber " << screen.pixelsLike (status + origin, amber) << ", grey "
+                           << screen.pixelsLike (status + origin, grey) << "; picture "
+                           << screen.pixelsLike (display + origin, amber);
+                   });
+    EXPECT_GT (playback->blocksPlayed(), 0);
 }
