@@ -242,6 +242,7 @@ int main (int argc, char** argv)
     const int changes = argc > 1 ? std::max (2, std::atoi (argv[1])) : 240;
 
     KSVVantoryAudioProcessor p;
+    const vsim::SimulationEngine::ScopedViewer window (p.engine); // the knobs are dragged in an open window
     engineThread = (pthread_t) p.engine.getThreadId();
     const std::pair<const char*, float> busy[] = { { "threshold", -24.0f }, { "ratio", 4.0f },    { "knee", 6.0f },
                                                    { "attack", 5.0f },      { "release", 80.0f }, { "lookahead", 2.0f },

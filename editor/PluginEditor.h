@@ -97,6 +97,8 @@ private:
     int lastCaptureState = 0, lastGeneration = 0, lastColumns = 0, lastPinCount = 0;
     bool lastZoomed = false, lastCaptured = false;
     SimulationResult latestResult;
+    // The engine simulates only while a window shows its pictures.
+    vsim::SimulationEngine::ScopedViewer engineViewer { processor.engine };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KSVVantoryAudioProcessorEditor)
 };

@@ -46,7 +46,32 @@ void SimulationEngine::stop()
     stopThread (stopTimeoutMs);
 }
 
-void SimulationEngine::trigger() { wakeEvent.signal(); }
+void SimulationEngine::trigger()
+{
+    // Both sides store, then read the other's flag (sequentially consistent), so a
+    // trigger that meets no viewer is always seen by the viewer that comes next.
+    passWanted.store (true);
+    if (viewers.load() > 0)
+        wakeEvent.signal();
+}
+
+void SimulationEngine::addViewer()
+{
+    if (viewers.fetch_add (1) > 0 || ! passWanted.load())
+        return;
+
+    // The first viewer after passes were skipped: what is published shows older settings.
+    bool stale = false;
+    {
+        const juce::ScopedLock lock (resultLock);
+        stale = published.ready;
+    }
+    if (stale)
+        invalidate();
+    wakeEvent.signal();
+}
+
+void SimulationEngine::removeViewer() { viewers.fetch_sub (1); }
 
 void SimulationEngine::setColumns (int count)
 {
@@ -115,6 +140,10 @@ void SimulationEngine::run()
         if (threadShouldExit())
             return;
 
+        if (viewers.load() == 0)
+            continue; // the viewer went meanwhile; passWanted stays for the next one
+
+        passWanted.store (false); // before the pass reads its inputs: a later trigger asks again
         runPass();
     }
 }

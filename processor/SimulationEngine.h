@@ -36,6 +36,11 @@ namespace vsim
 // The effect's background thread: whenever it is woken, it simulates the
 // compressor over the finished capture with the current parameters and
 // publishes the requested view reduced to columns.
+//
+// Passes are only run while something shows them (a viewer: the editor). Without
+// one, a wake only notes that the picture is out of date; the first viewer to
+// come drops such a picture and asks for a fresh one, so it never shows settings
+// that are no longer in force.
 class SimulationEngine : public juce::Thread
 {
 public:
@@ -48,8 +53,25 @@ public:
     void start();
     void stop();
 
-    // Wakes the thread; safe from any thread, the audio thread included.
+    // Asks for a pass, which runs once a viewer exists; safe from any thread, the
+    // audio thread included.
     void trigger();
+
+    // Counts what shows the engine's pictures; any thread.
+    void addViewer();
+    void removeViewer();
+
+    // A viewer for as long as it lives.
+    class ScopedViewer
+    {
+    public:
+        explicit ScopedViewer (SimulationEngine& e) : engine (e) { engine.addViewer(); }
+        ~ScopedViewer() { engine.removeViewer(); }
+
+    private:
+        SimulationEngine& engine;
+        JUCE_DECLARE_NON_COPYABLE (ScopedViewer)
+    };
 
     void setColumns (int count);
     // (0, 0) asks for the whole capture.
@@ -86,6 +108,8 @@ private:
     std::atomic<int> viewStart { 0 };
     std::atomic<int> viewLength { 0 };
     std::atomic<int> generation { 0 };
+    std::atomic<int> viewers { 0 };
+    std::atomic<bool> passWanted { false }; // a trigger since the last pass began
     juce::CriticalSection resultLock;
     SimulationResult published;
     SimulationResult working; // the engine thread's own

@@ -1,12 +1,14 @@
 // Every thread that touches the processor at once, as a busy session would:
 // host automation, the user's capture clicks, the audio callback with its
-// occasional re-prepare, the engine's passes and the editor's polling.
+// occasional re-prepare, the engine's passes and the editor's polling, with its
+// window closed and opened again now and then.
 #include "tests/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 TEST (Concurrency, PublishedResultsStayConsistentUnderLoad)
@@ -65,8 +67,13 @@ TEST (Concurrency, PublishedResultsStayConsistentUnderLoad)
         {
             SimulationResult r;
             int seen = p.engine.getGeneration();
-            while (! done)
+            std::unique_ptr<vsim::SimulationEngine::ScopedViewer> window;
+            for (int poll = 0; ! done; ++poll)
             {
+                if (poll % 100 == 0)
+                    window = std::make_unique<vsim::SimulationEngine::ScopedViewer> (p.engine);
+                else if (poll % 100 == 80)
+                    window.reset();
                 const int now = p.engine.getGeneration();
                 if (now != seen && p.engine.getLatestResult (r))
                 {

@@ -156,7 +156,8 @@ TEST (Processor, NonFiniteInputPassesThroughAndIsStillSimulated)
                 << "block " << blockIndex;
     }
 
-    // A full buffer wakes nobody; the editor's timer would.
+    // A full buffer wakes nobody; the timer of an open window would.
+    const vsim::SimulationEngine::ScopedViewer window (p.engine);
     const int before = p.engine.getGeneration();
     p.engine.trigger();
     ASSERT_TRUE (eventually ([&] { return p.engine.getGeneration() != before; }));

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <thread>
 
@@ -66,8 +69,13 @@ void expectInvariants (const SimulationResult& r)
 struct EngineFixture : testing::Test
 {
     KSVVantoryAudioProcessor p;
+    std::optional<vsim::SimulationEngine::ScopedViewer> viewer; // as an open window
 
-    void SetUp() override { p.prepareToPlay (48000.0, 512); }
+    void SetUp() override
+    {
+        p.prepareToPlay (48000.0, 512);
+        viewer.emplace (p.engine);
+    }
 
     // Records `n` samples of a decaying tone burst (no play head: recording starts at once),
     // finishes the capture and waits for its first pass; returns how long that pass took
@@ -439,4 +447,75 @@ TEST_F (EngineFixture, SuggestDuringAPassIsServedAndThePictureFollowsIt)
     const auto& buffer = p.getCaptureBuffer();
     EXPECT_EQ (r.peakReductionDb, vsim::measureMaxReduction (buffer.getReadPointer (0), buffer.getReadPointer (1),
                                                              48000 * 60, 48000.0, r.settings));
+}
+
+TEST_F (EngineFixture, WithoutAViewerNothingIsSimulatedAndTheNextViewerSeesWhatIsInForce)
+{
+    struct Row
+    {
+        const char* what;
+        std::function<void()> whileAway;
+        int movesWhileAway;  // the generation: a new capture drops the old picture
+        bool dropsOnArrival; // what was published shows settings no longer in force
+        bool keptAsItIs;     // still current: the viewer gets it without a pass
+    };
+    const Row rows[] = {
+        { "nothing changes", [] {}, 0, false, true },
+        { "the host automates every parameter and the view changes",
+          [this]
+          {
+              for (int i = 0; i < 200; ++i)
+                  p.apvts.getParameter (parameterIDs()[i % numParameters])->setValueNotifyingHost ((float) i / 200.0f);
+              setParameter ("threshold", -33.0f);
+              p.engine.setColumns (321);
+              p.engine.setView (4800, 96000);
+          },
+          0, true, false },
+        { "a new capture is recorded and stopped",
+          [this]
+          {
+              record (48000 * 3);
+              p.stopCapture();
+          },
+          1, false, false },
+    };
+
+    const auto latency = capture (48000 * 10, 4096); // watched: simulated at once
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        viewer.reset();
+        const int before = p.engine.getGeneration();
+        row.whileAway();
+        std::this_thread::sleep_for (quietPeriodAfter (latency));
+        ASSERT_EQ (p.engine.getGeneration(), before + row.movesWhileAway) << "a pass ran with no viewer";
+
+        int arrived = 0;
+        {
+            // While the capture is held no pass can publish: this is what the viewer finds.
+            const std::unique_lock<std::shared_mutex> hold (p.getCaptureLock());
+            viewer.emplace (p.engine);
+            arrived = p.engine.getGeneration();
+            EXPECT_EQ (arrived, before + row.movesWhileAway + (row.dropsOnArrival ? 1 : 0));
+            SimulationResult r;
+            EXPECT_EQ (p.engine.getLatestResult (r), row.keptAsItIs);
+        }
+
+        if (row.keptAsItIs)
+        {
+            std::this_thread::sleep_for (quietPeriodAfter (latency));
+            EXPECT_EQ (p.engine.getGeneration(), arrived);
+            continue;
+        }
+
+        // Asked for by the viewer's arrival alone.
+        ASSERT_TRUE (waitForGeneration (p.engine, arrived));
+        const auto r = latest();
+        const auto live = p.getCurrentSettings();
+        EXPECT_EQ (std::memcmp (&r.settings, &live, sizeof live), 0);
+        EXPECT_EQ (r.numSamples, p.getCapturedSamples());
+        EXPECT_EQ (r.columns, 321);
+        EXPECT_EQ (r.viewStart, 4800);
+        EXPECT_EQ (r.viewLength, 96000);
+    }
 }

@@ -373,6 +373,7 @@ TEST_F (SuggestFixture, AppliesTheSuggestionSnappedToTheParameterSteps)
 
 TEST_F (SuggestFixture, AValidSuggestionIsSimulated)
 {
+    const vsim::SimulationEngine::ScopedViewer window (p.engine); // SUGGEST is clicked in the window
     record (material (9600, 2, 9, 0.7f));
     const auto suggested = p.suggest (0, 2);
     ASSERT_TRUE (suggested.valid);

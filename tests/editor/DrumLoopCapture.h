@@ -49,6 +49,7 @@ public:
     /** The engine's result for a view ((0, 0): the whole capture) once it is published; not ready on time-out. */
     SimulationResult resultFor (int viewStart, int viewLength)
     {
+        const vsim::SimulationEngine::ScopedViewer watching (processor.engine); // as the display's window
         processor.engine.setView (viewStart, viewLength);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
         SimulationResult r;

@@ -12,8 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
+#include <memory>
+#include <shared_mutex>
 #include <thread>
 
 using edtest::childAt;
@@ -82,6 +86,25 @@ void play (KSVVantoryAudioProcessor& processor, double seconds, float amplitude 
                 block.setSample (ch, i, amplitude * (float) std::sin (0.05 * (done + i)));
         processor.processBlock (block, midi);
     }
+}
+
+// The host automates the threshold from its audio thread, one step per block, ending on `to`.
+void automateThreshold (KSVVantoryAudioProcessor& processor, float from, float to)
+{
+    std::thread audio (
+        [&]
+        {
+            auto* threshold = processor.apvts.getParameter ("threshold");
+            juce::AudioBuffer<float> block (2, 480);
+            juce::MidiBuffer midi;
+            for (int i = 0; i <= 100; ++i)
+            {
+                block.clear();
+                threshold->setValueNotifyingHost (threshold->convertTo0to1 (from + (to - from) * (float) i / 100.0f));
+                processor.processBlock (block, midi);
+            }
+        });
+    audio.join();
 }
 
 // The editor's controls, found where the layout puts them.
@@ -602,6 +625,59 @@ TEST_F (CapturedEditorTest, NewPictureReachesTheDisplayAtTheFirstTickAfterItIsPu
     tick (*editor);
     EXPECT_EQ (ui.display.readoutAt (column).gainDb, published.grMin[(size_t) column]);
     EXPECT_LT (ui.display.readoutAt (column).gainDb, gainBefore);
+}
+
+TEST_F (CapturedEditorTest, HostAutomationIsSimulatedOnlyForAnOpenWindowWhichNeverShowsAnOutdatedPicture)
+{
+    const auto opened = std::chrono::steady_clock::now();
+    ASSERT_TRUE (waitForPicture());
+    const auto firstPicture = std::chrono::steady_clock::now() - opened;
+    const auto column = 470;
+    const float gainAt22 = ui.display.readoutAt (column).gainDb;
+    const auto pictureFor = [&] (float threshold, SimulationResult& r)
+    { return processor.engine.getLatestResult (r) && std::abs (r.settings.threshold - threshold) < 0.01f; };
+
+    // Closed, the window leaves the host's automation unsimulated (once a pass it asked
+    // for has ended).
+    editor.reset();
+    ASSERT_TRUE (waitUntilEngineIsIdle (processor));
+    const int closed = processor.engine.getGeneration();
+    automateThreshold (processor, -22.0f, -40.0f);
+    std::this_thread::sleep_for (
+        std::max<std::chrono::nanoseconds> (std::chrono::milliseconds (250), 20 * firstPicture));
+    EXPECT_EQ (processor.engine.getGeneration(), closed);
+
+    // A window opened now shows nothing until its first ticks bring the picture for -40 dB,
+    // however long that takes: while the capture is held, no pass can publish it.
+    std::unique_ptr<Controls> controls;
+    {
+        const std::unique_lock<std::shared_mutex> hold (processor.getCaptureLock());
+        editor = openEditor (processor);
+        controls = std::make_unique<Controls> (*editor);
+        for (int i = 0; i < 3; ++i)
+        {
+            tick (*editor);
+            EXPECT_FALSE (controls->hasPicture()) << "tick " << i;
+        }
+    }
+    auto& reopened = *controls;
+    ASSERT_TRUE (tickUntilPicture (*editor, reopened));
+    SimulationResult published;
+    ASSERT_TRUE (pictureFor (-40.0f, published));
+    const float gainAt40 = reopened.display.readoutAt (column).gainDb;
+    EXPECT_EQ (gainAt40, published.grMin[(size_t) column]);
+    EXPECT_LT (gainAt40, gainAt22);
+
+    // Open, it follows the automation as it always did.
+    automateThreshold (processor, -40.0f, -10.0f);
+    EXPECT_TRUE (waitUntil (
+        [&]
+        {
+            tick (*editor);
+            return pictureFor (-10.0f, published) &&
+                   reopened.display.readoutAt (column).gainDb == published.grMin[(size_t) column];
+        }));
+    EXPECT_GT (reopened.display.readoutAt (column).gainDb, gainAt40);
 }
 
 TEST_F (EditorTest, HeaderStripSitsAcrossTheTopAndEveryControlOfItTakesItsClicks)
