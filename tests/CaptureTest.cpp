@@ -219,6 +219,8 @@ void PrintTo (const PrepareCase& c, std::ostream* out) { *out << describe (c); }
 
 struct PrepareAgain : CaptureFixture, testing::WithParamInterface<PrepareCase>
 {
+    const vsim::SimulationEngine::ScopedViewer window { p.engine }; // the picture is made for an open window
+
     // Finishes the capture and waits for the engine's picture of it.
     void finishAndWaitForPicture()
     {
