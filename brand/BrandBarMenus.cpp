@@ -81,6 +81,43 @@ private:
     BrandTheme theme;
 };
 
+// A box with a name field gives the keyboard to that field, whose text the framework
+// selects when it gets the focus: typing replaces the name and Return confirms. Left
+// alone, the framework gives it to the box's first button (the name box) or keeps it for
+// the window itself (its file chooser). Under a window manager the window is not mapped
+// yet when it opens and cannot take the focus then; it gets it with its focus event and
+// hands it to its first focusable child. So the window hands it on, and the field comes
+// first among its siblings (the buttons have the same explicit order and lie below it).
+void giveKeyboardToField (juce::Component& window, juce::TextEditor& field)
+{
+    window.setWantsKeyboardFocus (false);
+    field.setExplicitFocusOrder (1);
+    if (window.isShowing())
+        field.grabKeyboardFocus();
+}
+
+template <typename T> T* findInside (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* found = dynamic_cast<T*> (child))
+            return found;
+        if (auto* deeper = findInside<T> (*child))
+            return deeper;
+    }
+    return nullptr;
+}
+
+/** The file name field of the framework's own file chooser: its browser's one text box. */
+juce::TextEditor* fileNameField (juce::FileChooserDialogBox& box)
+{
+    if (auto* browser = findInside<juce::FileBrowserComponent> (box))
+        for (auto* child : browser->getChildren())
+            if (auto* field = dynamic_cast<juce::TextEditor*> (child))
+                return field;
+    return nullptr;
+}
+
 // Holds the look so that it is built before the window and outlives it.
 struct OwnedDialogLook
 {
@@ -277,6 +314,10 @@ void BrandBar::chooseExportFile()
                                            juce::MessageBoxIconType::WarningIcon, "Overwrite",
                                            [this, target] { exportTo (target); });
                               });
+    // The framework's own chooser; a native one looks after itself.
+    if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()))
+        if (auto* field = fileNameField (*box))
+            giveKeyboardToField (*box, *field);
 }
 
 void BrandBar::exportTo (const juce::File& file)
@@ -324,6 +365,7 @@ void BrandBar::promptSaveAs()
                                          bar->saveAs (name);
                                  }),
                              true);
+    giveKeyboardToField (*dialog, *dialog->getTextEditor ("name"));
 }
 
 void BrandBar::saveAs (const juce::String& name)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/brand/XInput.h"
+
 using brandtest::BarHost;
 using brandtest::pump;
 using brandtest::pumpUntil;
@@ -196,6 +198,46 @@ struct OnScreen : brandtest::PresetsTest
     }
 };
 } // namespace
+
+// The name boxes take the keyboard when they open, with the proposed name selected:
+// what is typed replaces it, and Return confirms. Run once more under a window manager
+// (Tests.cmake).
+TEST_F (OnScreen, NameBoxesTakeTheTypedNameAndReturn)
+{
+    xinput::Keyboard keyboard;
+    struct Case
+    {
+        std::function<juce::Component*()> open;
+        juce::String typed, savedAs;
+    };
+    const Case cases[] = {
+        { [this]
+          {
+              click ("save");
+              return static_cast<juce::Component*> (openDialog());
+          },
+          "night drive", "night drive.kqpreset" },
+        { [this]
+          {
+              click ("transfer");
+              chooseMenuItem ("Export Current Preset...");
+              return static_cast<juce::Component*> (chooser());
+          },
+          "late mix", "late mix.kqpreset" },
+    };
+    for (const auto& c : cases)
+    {
+        auto* box = c.open();
+        ASSERT_NE (box, nullptr) << c.savedAs;
+        ASSERT_TRUE (pumpUntil ([&] { return keyboard.focusIsOn (*box); })) << c.savedAs;
+        keyboard.type (c.typed);
+        keyboard.pressReturn();
+        ASSERT_TRUE (pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }))
+            << c.savedAs;
+        EXPECT_TRUE (presetFiles().contains (c.savedAs)) << presetFiles().joinIntoString (", ");
+    }
+    EXPECT_EQ (presetFiles(), juce::StringArray ({ "late mix.kqpreset", "night drive.kqpreset" }));
+}
 
 TEST_F (OnScreen, PresetMenuOpensAtThePillAndLoadsTheChosenPreset)
 {
