@@ -12,6 +12,8 @@ class TransparentButton final : public juce::Button
 public:
     TransparentButton() : juce::Button ({}) {}
     void paintButton (juce::Graphics&, bool, bool) override {}
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TransparentButton)
 };
 } // namespace
 

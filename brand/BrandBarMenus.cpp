@@ -79,6 +79,8 @@ public:
 
 private:
     BrandTheme theme;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DialogLook)
 };
 
 // A box with a name field gives the keyboard to that field, whose text the framework
@@ -149,6 +151,8 @@ public:
                 button != nullptr && button->getCommandID() == 1)
                 button->setColour (juce::TextButton::textColourOffId, accent);
     }
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrandDialog)
 };
 } // namespace
 
