@@ -221,7 +221,8 @@ void BrandBar::setLogoLink (const juce::URL& url, const juce::String& tooltip)
 void BrandBar::setProductInfo (ProductInfo info)
 {
     productInfo = std::move (info);
-    if (infoPanel != nullptr)
+    // A hidden card is one the user has closed: it stays closed.
+    if (infoPanel != nullptr && infoPanel->isVisible())
     {
         infoPanel.reset();
         showInfoPanel();

@@ -467,12 +467,14 @@ void BrandBar::hideInfoPanel()
     if (infoPanel == nullptr)
         return;
 
-    // Called from the panel's own handlers, which are still running: delete it later.
+    // Called from the panel's own handlers, which are still running: delete it later,
+    // unless it has gone already (a card opened again replaces the hidden one at once).
     infoPanel->setVisible (false);
     juce::MessageManager::callAsync (
-        [bar = juce::Component::SafePointer<BrandBar> (this)]
+        [bar = juce::Component::SafePointer<BrandBar> (this),
+         hidden = juce::Component::SafePointer<InfoPanel> (infoPanel.get())]
         {
-            if (bar != nullptr)
+            if (bar != nullptr && hidden != nullptr && bar->infoPanel.get() == hidden.getComponent())
                 bar->infoPanel.reset();
         });
 }

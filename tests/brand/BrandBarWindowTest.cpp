@@ -475,6 +475,29 @@ TEST_F (OnScreen, CardOpensOverTheWindowAndClosesAgain)
     EXPECT_EQ (descendants<kq::InfoPanel::Row> (*host->infoPanel()).size(), 1u); // the folder row only
 }
 
+// A closed card waits for its deferred deletion; that deletion takes it alone, and new
+// content rebuilds only a card that is shown.
+TEST_F (OnScreen, CardIsLeftAsTheUserLeftItUntilItsDeletionRuns)
+{
+    auto& settings = host->child<juce::Button> ("settings");
+    click ("settings");
+    ASSERT_NE (host->infoPanel(), nullptr);
+
+    // Closed and opened again before the closed card's deletion has run.
+    settings.triggerClick();
+    settings.triggerClick();
+    pump (50);
+    auto* panel = host->infoPanel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_TRUE (panel->isVisible());
+
+    // Closed, and new content arrives before the closed card is gone: nothing opens.
+    EXPECT_TRUE (panel->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    bar().setProductInfo (kq::makeProductInfo ("Other", "1.0", "Tagline"));
+    pump (50);
+    EXPECT_EQ (host->infoPanel(), nullptr);
+}
+
 TEST_F (OnScreen, ClosingTheWindowWithAMenuOrDialogOpenIsSafe)
 {
     saveUserPreset ("Warm");
