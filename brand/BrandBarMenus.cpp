@@ -478,4 +478,6 @@ void BrandBar::hideInfoPanel()
                 bar->infoPanel.reset();
         });
 }
+
+void BrandBar::closeInfoPanel() { infoPanel.reset(); }
 } // namespace kq

@@ -3,9 +3,12 @@
 // card, and closing the window while any of them is open.
 
 #include "brand/PresetMenus.h"
+#include "editor/PluginEditor.h"
 #include "tests/brand/BrandTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "tests/brand/XInput.h"
 
@@ -496,6 +499,44 @@ TEST_F (OnScreen, CardIsLeftAsTheUserLeftItUntilItsDeletionRuns)
     bar().setProductInfo (kq::makeProductInfo ("Other", "1.0", "Tagline"));
     pump (50);
     EXPECT_EQ (host->infoPanel(), nullptr);
+}
+
+// The host closes the editor while the card is open and has the keyboard. The card goes
+// first: the focus it gives up must land in a window whose parts are all still there.
+TEST_F (OnScreen, EditorClosedWithTheCardOpenEndsTheCardFirst)
+{
+    host.reset();
+    getEditorSettings().setValue ("tourSeen", true); // the tour would take the keyboard
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    editor->toFront (true);
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getPeer() != nullptr && editor->getPeer()->isFocused(); }));
+
+    auto* bar = descendants<kq::BrandBar> (*editor).at (0);
+    dynamic_cast<juce::Button&> (*bar->findChildWithID ("settings")).triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return ! descendants<kq::InfoPanel> (*editor).empty(); }));
+    auto* panel = descendants<kq::InfoPanel> (*editor).front();
+    ASSERT_TRUE (pumpUntil ([&] { return panel->hasKeyboardFocus (true); }));
+
+    // How many of the window's other parts are gone when the card goes.
+    struct WhenTheCardGoes final : juce::ComponentListener
+    {
+        std::vector<juce::Component::SafePointer<juce::Component>> parts;
+        int partsGone = -1;
+        void componentBeingDeleted (juce::Component&) override
+        {
+            partsGone = (int) std::count (parts.begin(), parts.end(), nullptr);
+        }
+    } whenTheCardGoes;
+    for (auto* child : editor->getChildren())
+        if (child != panel)
+            whenTheCardGoes.parts.emplace_back (child);
+    panel->addComponentListener (&whenTheCardGoes);
+
+    editor.reset();
+    pump (50);
+    EXPECT_EQ (whenTheCardGoes.partsGone, 0) << "of " << whenTheCardGoes.parts.size();
 }
 
 TEST_F (OnScreen, ClosingTheWindowWithAMenuOrDialogOpenIsSafe)
