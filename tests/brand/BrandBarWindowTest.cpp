@@ -1,16 +1,15 @@
 // The header strip on screen (under Xvfb): its menus, the name, overwrite, delete and
-// message boxes, the framework's own file chooser for import and export, the product
-// card, and closing the window while any of them is open.
+// message boxes, the framework's own file chooser for import and export, typing into
+// the name boxes, the product card, and closing the window while any of them is open.
 
 #include "brand/PresetMenus.h"
 #include "editor/PluginEditor.h"
 #include "tests/brand/BrandTestSupport.h"
+#include "tests/brand/XInput.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include "tests/brand/XInput.h"
 
 using brandtest::BarHost;
 using brandtest::pump;
