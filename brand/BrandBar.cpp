@@ -12,6 +12,8 @@ class TransparentButton final : public juce::Button
 public:
     TransparentButton() : juce::Button ({}) {}
     void paintButton (juce::Graphics&, bool, bool) override {}
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TransparentButton)
 };
 } // namespace
 
@@ -219,7 +221,8 @@ void BrandBar::setLogoLink (const juce::URL& url, const juce::String& tooltip)
 void BrandBar::setProductInfo (ProductInfo info)
 {
     productInfo = std::move (info);
-    if (infoPanel != nullptr)
+    // A hidden card is one the user has closed: it stays closed.
+    if (infoPanel != nullptr && infoPanel->isVisible())
     {
         infoPanel.reset();
         showInfoPanel();

@@ -85,6 +85,9 @@ public:
     void setLogoLink (const juce::URL& url, const juce::String& tooltip);
     /** The product card's content; an open card is rebuilt with it at once. */
     void setProductInfo (ProductInfo info);
+    /** Deletes the product card at once, open or closed. The card lies on the bar's
+        parent: a parent that is being torn down calls this before its other parts go. */
+    void closeInfoPanel();
     /** Shows the A/B switch: isB tells which slot is active, toggle switches. */
     void enableABCompare (std::function<bool()> isB, std::function<void()> toggle);
 

@@ -79,7 +79,46 @@ public:
 
 private:
     BrandTheme theme;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DialogLook)
 };
+
+// A box with a name field gives the keyboard to that field, whose text the framework
+// selects when it gets the focus: typing replaces the name and Return confirms. Left
+// alone, the framework gives it to the box's first button (the name box) or keeps it for
+// the window itself (its file chooser). Under a window manager the window is not mapped
+// yet when it opens and cannot take the focus then; it gets it with its focus event and
+// hands it to its first focusable child. So the window hands it on, and the field comes
+// first among its siblings (the buttons have the same explicit order and lie below it).
+void giveKeyboardToField (juce::Component& window, juce::TextEditor& field)
+{
+    window.setWantsKeyboardFocus (false);
+    field.setExplicitFocusOrder (1);
+    if (window.isShowing())
+        field.grabKeyboardFocus();
+}
+
+template <typename T> T* findInside (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* found = dynamic_cast<T*> (child))
+            return found;
+        if (auto* deeper = findInside<T> (*child))
+            return deeper;
+    }
+    return nullptr;
+}
+
+/** The file name field of the framework's own file chooser: its browser's one text box. */
+juce::TextEditor* fileNameField (juce::FileChooserDialogBox& box)
+{
+    if (auto* browser = findInside<juce::FileBrowserComponent> (box))
+        for (auto* child : browser->getChildren())
+            if (auto* field = dynamic_cast<juce::TextEditor*> (child))
+                return field;
+    return nullptr;
+}
 
 // Holds the look so that it is built before the window and outlives it.
 struct OwnedDialogLook
@@ -112,6 +151,8 @@ public:
                 button != nullptr && button->getCommandID() == 1)
                 button->setColour (juce::TextButton::textColourOffId, accent);
     }
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrandDialog)
 };
 } // namespace
 
@@ -277,6 +318,10 @@ void BrandBar::chooseExportFile()
                                            juce::MessageBoxIconType::WarningIcon, "Overwrite",
                                            [this, target] { exportTo (target); });
                               });
+    // The framework's own chooser; a native one looks after itself.
+    if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()))
+        if (auto* field = fileNameField (*box))
+            giveKeyboardToField (*box, *field);
 }
 
 void BrandBar::exportTo (const juce::File& file)
@@ -324,6 +369,7 @@ void BrandBar::promptSaveAs()
                                          bar->saveAs (name);
                                  }),
                              true);
+    giveKeyboardToField (*dialog, *dialog->getTextEditor ("name"));
 }
 
 void BrandBar::saveAs (const juce::String& name)
@@ -421,13 +467,17 @@ void BrandBar::hideInfoPanel()
     if (infoPanel == nullptr)
         return;
 
-    // Called from the panel's own handlers, which are still running: delete it later.
+    // Called from the panel's own handlers, which are still running: delete it later,
+    // unless it has gone already (a card opened again replaces the hidden one at once).
     infoPanel->setVisible (false);
     juce::MessageManager::callAsync (
-        [bar = juce::Component::SafePointer<BrandBar> (this)]
+        [bar = juce::Component::SafePointer<BrandBar> (this),
+         hidden = juce::Component::SafePointer<InfoPanel> (infoPanel.get())]
         {
-            if (bar != nullptr)
+            if (bar != nullptr && hidden != nullptr && bar->infoPanel.get() == hidden.getComponent())
                 bar->infoPanel.reset();
         });
 }
+
+void BrandBar::closeInfoPanel() { infoPanel.reset(); }
 } // namespace kq

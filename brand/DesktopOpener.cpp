@@ -11,28 +11,41 @@ namespace kq
 {
 namespace
 {
-// xdg-open may stay until the program it starts is closed. Each one is kept until it
-// has ended, so that it is reaped and leaves no zombie, and is let go at shutdown.
-class LaunchedOpeners final : public juce::DeletedAtShutdown
+// xdg-open may stay until the program it starts is closed. Each one is kept until it has
+// ended and then reaped, so that it leaves no defunct process: a timer asks every 200 ms
+// (isRunning reaps an ended child without waiting) while any is left, and stops when none
+// is. Those still running at shutdown are let go.
+class LaunchedOpeners final : public juce::DeletedAtShutdown, private juce::Timer
 {
 public:
-    ~LaunchedOpeners() override { clearSingletonInstance(); }
+    ~LaunchedOpeners() override
+    {
+        stopTimer();
+        clearSingletonInstance();
+    }
 
     bool launch (const juce::String& target)
     {
-        running.erase (std::remove_if (running.begin(), running.end(), [] (auto& p) { return ! p->isRunning(); }),
-                       running.end());
-
         auto process = std::make_unique<juce::ChildProcess>();
         if (! process->start (juce::StringArray { "xdg-open", target }, 0))
             return false;
         running.push_back (std::move (process));
+        if (! isTimerRunning())
+            startTimer (200);
         return true;
     }
 
     JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (LaunchedOpeners)
 
 private:
+    void timerCallback() override
+    {
+        running.erase (std::remove_if (running.begin(), running.end(), [] (auto& p) { return ! p->isRunning(); }),
+                       running.end());
+        if (running.empty())
+            stopTimer();
+    }
+
     std::vector<std::unique_ptr<juce::ChildProcess>> running;
 };
 

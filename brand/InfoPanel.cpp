@@ -36,6 +36,8 @@ public:
 
 private:
     const BrandTheme& theme;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CloseButton)
 };
 
 /** The next strip of an area, taken from its top: its nominal height or what is left. */

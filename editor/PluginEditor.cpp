@@ -149,7 +149,13 @@ KSVVantoryAudioProcessorEditor::KSVVantoryAudioProcessorEditor (KSVVantoryAudioP
     startTimerHz (60);
 }
 
-KSVVantoryAudioProcessorEditor::~KSVVantoryAudioProcessorEditor() { setLookAndFeel (nullptr); }
+KSVVantoryAudioProcessorEditor::~KSVVantoryAudioProcessorEditor()
+{
+    // The product card lies over the whole window and may have the keyboard: it goes
+    // first, so that the focus it gives up lands in a window that is still whole.
+    brandBar.closeInfoPanel();
+    setLookAndFeel (nullptr);
+}
 
 void KSVVantoryAudioProcessorEditor::makeKnob (int index, const juce::String& parameterID, const juce::String& label,
                                                std::function<juce::String (double)> formatter)

@@ -31,6 +31,8 @@ public:
     public:
         explicit TextLink (const juce::String& text);
         void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TextLink)
     };
 
     explicit TourOverlay (std::vector<Step> steps);

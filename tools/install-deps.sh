@@ -25,6 +25,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils imagemagick xdotool
+  # key strokes sent through the X server (XTest), and a window manager to run under
+  libxtst-dev openbox
 )
 
 say() { echo "install-deps: $*"; }

@@ -1,11 +1,15 @@
 // The header strip on screen (under Xvfb): its menus, the name, overwrite, delete and
-// message boxes, the framework's own file chooser for import and export, the product
-// card, and closing the window while any of them is open.
+// message boxes, the framework's own file chooser for import and export, typing into
+// the name boxes, the product card, and closing the window while any of them is open.
 
 #include "brand/PresetMenus.h"
+#include "editor/PluginEditor.h"
 #include "tests/brand/BrandTestSupport.h"
+#include "tests/brand/XInput.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using brandtest::BarHost;
 using brandtest::pump;
@@ -196,6 +200,46 @@ struct OnScreen : brandtest::PresetsTest
     }
 };
 } // namespace
+
+// The name boxes take the keyboard when they open, with the proposed name selected:
+// what is typed replaces it, and Return confirms. Run once more under a window manager
+// (Tests.cmake).
+TEST_F (OnScreen, NameBoxesTakeTheTypedNameAndReturn)
+{
+    xinput::Keyboard keyboard;
+    struct Case
+    {
+        std::function<juce::Component*()> open;
+        juce::String typed, savedAs;
+    };
+    const Case cases[] = {
+        { [this]
+          {
+              click ("save");
+              return static_cast<juce::Component*> (openDialog());
+          },
+          "night drive", "night drive.kqpreset" },
+        { [this]
+          {
+              click ("transfer");
+              chooseMenuItem ("Export Current Preset...");
+              return static_cast<juce::Component*> (chooser());
+          },
+          "late mix", "late mix.kqpreset" },
+    };
+    for (const auto& c : cases)
+    {
+        auto* box = c.open();
+        ASSERT_NE (box, nullptr) << c.savedAs;
+        ASSERT_TRUE (pumpUntil ([&] { return keyboard.focusIsOn (*box); })) << c.savedAs;
+        keyboard.type (c.typed);
+        keyboard.pressReturn();
+        ASSERT_TRUE (pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }))
+            << c.savedAs;
+        EXPECT_TRUE (presetFiles().contains (c.savedAs)) << presetFiles().joinIntoString (", ");
+    }
+    EXPECT_EQ (presetFiles(), juce::StringArray ({ "late mix.kqpreset", "night drive.kqpreset" }));
+}
 
 TEST_F (OnScreen, PresetMenuOpensAtThePillAndLoadsTheChosenPreset)
 {
@@ -431,6 +475,67 @@ TEST_F (OnScreen, CardOpensOverTheWindowAndClosesAgain)
     bar().setProductInfo (info);
     ASSERT_NE (host->infoPanel(), nullptr);
     EXPECT_EQ (descendants<kq::InfoPanel::Row> (*host->infoPanel()).size(), 1u); // the folder row only
+}
+
+// A closed card waits for its deferred deletion; that deletion takes it alone, and new
+// content rebuilds only a card that is shown.
+TEST_F (OnScreen, CardIsLeftAsTheUserLeftItUntilItsDeletionRuns)
+{
+    auto& settings = host->child<juce::Button> ("settings");
+    click ("settings");
+    ASSERT_NE (host->infoPanel(), nullptr);
+
+    // Closed and opened again before the closed card's deletion has run.
+    settings.triggerClick();
+    settings.triggerClick();
+    pump (50);
+    auto* panel = host->infoPanel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_TRUE (panel->isVisible());
+
+    // Closed, and new content arrives before the closed card is gone: nothing opens.
+    EXPECT_TRUE (panel->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    bar().setProductInfo (kq::makeProductInfo ("Other", "1.0", "Tagline"));
+    pump (50);
+    EXPECT_EQ (host->infoPanel(), nullptr);
+}
+
+// The host closes the editor while the card is open and has the keyboard. The card goes
+// first: the focus it gives up must land in a window whose parts are all still there.
+TEST_F (OnScreen, EditorClosedWithTheCardOpenEndsTheCardFirst)
+{
+    host.reset();
+    getEditorSettings().setValue ("tourSeen", true); // the tour would take the keyboard
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    editor->toFront (true);
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getPeer() != nullptr && editor->getPeer()->isFocused(); }));
+
+    auto* bar = descendants<kq::BrandBar> (*editor).at (0);
+    dynamic_cast<juce::Button&> (*bar->findChildWithID ("settings")).triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return ! descendants<kq::InfoPanel> (*editor).empty(); }));
+    auto* panel = descendants<kq::InfoPanel> (*editor).front();
+    ASSERT_TRUE (pumpUntil ([&] { return panel->hasKeyboardFocus (true); }));
+
+    // How many of the window's other parts are gone when the card goes.
+    struct WhenTheCardGoes final : juce::ComponentListener
+    {
+        std::vector<juce::Component::SafePointer<juce::Component>> parts;
+        int partsGone = -1;
+        void componentBeingDeleted (juce::Component&) override
+        {
+            partsGone = (int) std::count (parts.begin(), parts.end(), nullptr);
+        }
+    } whenTheCardGoes;
+    for (auto* child : editor->getChildren())
+        if (child != panel)
+            whenTheCardGoes.parts.emplace_back (child);
+    panel->addComponentListener (&whenTheCardGoes);
+
+    editor.reset();
+    pump (50);
+    EXPECT_EQ (whenTheCardGoes.partsGone, 0) << "of " << whenTheCardGoes.parts.size();
 }
 
 TEST_F (OnScreen, ClosingTheWindowWithAMenuOrDialogOpenIsSafe)

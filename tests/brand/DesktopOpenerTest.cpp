@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace
 {
@@ -56,6 +60,28 @@ struct FakeOpener : testing::Test
         return lines;
     }
 };
+
+/** The states (R, S, Z ...) of this process's xdg-open children, running or defunct. */
+std::string openerChildren()
+{
+    std::string states;
+    for (const auto& entry : juce::File ("/proc").findChildFiles (juce::File::findDirectories, false))
+    {
+        std::ifstream statFile (entry.getChildFile ("stat").getFullPathName().toStdString());
+        std::string stat;
+        std::getline (statFile, stat);
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+        const auto open = stat.find ('('), close = stat.rfind (')');
+        if (open == std::string::npos || close == std::string::npos)
+            continue;
+        char state = 0;
+        long parent = 0;
+        if (std::sscanf (stat.c_str() + close + 1, " %c %ld", &state, &parent) == 2 && parent == (long) getpid() &&
+            stat.substr (open + 1, close - open - 1) == "xdg-open")
+            states += state;
+    }
+    return states;
+}
 } // namespace
 
 TEST_F (FakeOpener, NameThatAShellWouldExpandIsHandedOverAsIt)
@@ -135,4 +161,21 @@ TEST_F (FakeOpener, LogoOpensTheMakersAddress)
     EXPECT_EQ (logo.getTooltip(), "brindlecote.example");
     logo.triggerClick();
     EXPECT_EQ (opened(), juce::StringArray ("https://brindlecote.example"));
+}
+
+TEST_F (FakeOpener, EveryOpenerIsReapedWhenItEnds)
+{
+    const auto manual = work.getChildFile ("manual.pdf");
+    manual.replaceWithText ("%PDF-1.4");
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_TRUE (kq::openWithDesktop (juce::URL ("https://brindlecote.example")));
+        EXPECT_FALSE (opened().isEmpty());
+        ASSERT_TRUE (kq::openWithDesktop (manual));
+        EXPECT_FALSE (opened().isEmpty());
+        ASSERT_TRUE (kq::revealWithDesktop (work));
+        EXPECT_FALSE (opened().isEmpty());
+    }
+    // Not one left behind, running or defunct, without a further opening to prompt it.
+    EXPECT_TRUE (brandtest::pumpUntil ([] { return openerChildren().empty(); })) << openerChildren();
 }

@@ -18,9 +18,10 @@ add_executable(vantory_brand_gui_tests
     TestMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BrandBarWindowTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BrandScreenshots.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/XServerWithoutWindowManager.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/XServerWithoutWindowManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/XInput.cpp)
 vantory_use_shared_code(vantory_brand_gui_tests)
-target_link_libraries(vantory_brand_gui_tests PRIVATE GTest::gtest X11)
+target_link_libraries(vantory_brand_gui_tests PRIVATE GTest::gtest X11 Xtst)
 vantory_build_beside_knob_kit(vantory_brand_gui_tests ${CMAKE_CURRENT_BINARY_DIR}/brand-gui)
 add_dependencies(vantory_unit_tests vantory_brand_gui_tests)
 
@@ -30,3 +31,13 @@ set_tests_properties(brand_windows PROPERTIES
     ENVIRONMENT "HOME=${VANTORY_TEST_HOME};XDG_CONFIG_HOME=${VANTORY_TEST_HOME}/.config"
     LABELS "unit;gui"
     TIMEOUT 300)
+
+# Typing into the name boxes once more under a window manager, which maps a new window
+# (and may give it the focus) in its own time.
+add_test(NAME brand_windows_under_window_manager
+    COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:vantory_brand_gui_tests>
+        --gtest_filter=OnScreen.NameBoxesTakeTheTypedNameAndReturn)
+set_tests_properties(brand_windows_under_window_manager PROPERTIES
+    ENVIRONMENT "HOME=${VANTORY_TEST_HOME};XDG_CONFIG_HOME=${VANTORY_TEST_HOME}/.config;VANTORY_TEST_WINDOW_MANAGER=openbox"
+    LABELS "unit;gui"
+    TIMEOUT 120)
