@@ -138,6 +138,11 @@ KSVVantoryAudioProcessorEditor::KSVVantoryAudioProcessorEditor (KSVVantoryAudioP
 
     buildTour();
     setSize (windowWidth, windowHeight);
+    // Its smallest and largest size as well: a wrapper that fits the editor into a window
+    // grown by the window manager asks its constrainer, and so keeps it at this size.
+    setResizeLimits (windowWidth, windowHeight, windowWidth, windowHeight);
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        programWindowSize = std::make_unique<FixedWindowSize> (*this);
     if (! getEditorSettings().getBoolValue ("tourSeen", false))
         startTourWhenShowing (0);
     fitButton.setEnabled (false);

@@ -7,6 +7,7 @@
 
 #include "brand/BrandBar.h"
 #include "editor/CaptureDisplay.h"
+#include "editor/FixedWindowSize.h"
 #include "editor/LampButton.h"
 #include "editor/LookAndFeel.h"
 #include "editor/PyrelKnob.h"
@@ -99,6 +100,9 @@ private:
     SimulationResult latestResult;
     // The engine simulates only while a window shows its pictures.
     vsim::SimulationEngine::ScopedViewer engineViewer { processor.engine };
+    // Keeps the window manager from resizing or maximising the standalone program's
+    // window; in a host, the window is the host's.
+    std::unique_ptr<FixedWindowSize> programWindowSize;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KSVVantoryAudioProcessorEditor)
 };

@@ -270,3 +270,43 @@ for run in 1 2; do
     quit_program
 done
 echo "end to end: the tour, capture, stop, knob, SUGGEST and pins all showed; a restart showed no tour"
+
+# Under a window manager (openbox), asked to maximise, the window keeps its size: also
+# after a drag on its own title bar, whose move rewrites the window's size hints.
+openbox >"$scratch/openbox.log" 2>&1 &
+pids+=($!)
+wm_running() { wmctrl -m >/dev/null 2>&1; }
+until_true 30 wm_running || fail "openbox did not start"
+rm -rf "$XDG_CONFIG_HOME/Brindlecote" && mkdir "$XDG_CONFIG_HOME/Brindlecote"
+cat >"$XDG_CONFIG_HOME/Brindlecote/KSV Vantory.settings" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES><VALUE name="tourSeen" val="1"/></PROPERTIES>
+XML
+above() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+maximise_refused() { # asks openbox to maximise the window; fails when its geometry changed
+    local before="$X $Y $WIDTH $HEIGHT"
+    wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
+    # Requests are handled in turn: once the window is above the others, the maximise is done.
+    wmctrl -i -r "$window" -b add,above
+    until_true 10 above || fail "openbox did not put the window above the others"
+    wmctrl -i -r "$window" -b remove,above
+    until_true 10 eval '! above' || fail "openbox kept the window above the others"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$X $Y $WIDTH $HEIGHT" = "$before" ]
+}
+start_program
+until_true 30 status_is "$grey" || fail "the window under openbox is not READY"
+maximise_refused || fail "openbox maximised the window to ${WIDTH}x$HEIGHT at $X,$Y"
+
+to="$((X + 60)) $((Y + 40))"
+xdotool mousemove $((X + 500)) $((Y + 10)) mousedown 1 # on the title bar
+for i in $(seq 1 10); do xdotool mousemove $((X + 500 + 6 * i)) $((Y + 10 + 4 * i)); sleep 0.02; done
+xdotool mouseup 1
+moved() { eval "$(xdotool getwindowgeometry --shell "$window")" && [ "$X $Y" = "$to" ]; }
+until_true 10 moved || fail "dragging the title bar did not move the window to $to"
+ox=$((ox + 60)) oy=$((oy + 40))
+maximise_refused || fail "after a move, openbox maximised the window to ${WIDTH}x$HEIGHT at $X,$Y"
+status_is "$grey" && has "$knob_row" "$amber" || fail "the window's content is not in its place"
+shot window-manager
+quit_program
+echo "under openbox, the window kept its size when asked to maximise, also after a move"

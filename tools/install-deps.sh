@@ -27,6 +27,8 @@ packages=(
   xvfb xauth x11-utils imagemagick xdotool
   # key strokes sent through the X server (XTest), and a window manager to run under
   libxtst-dev openbox
+  # asks the window manager to maximise the program's window (end-to-end test)
+  wmctrl
 )
 
 say() { echo "install-deps: $*"; }

@@ -235,6 +235,9 @@ TEST_F (EditorTest, OpensAtItsFixedSizeWithEveryControlInPlace)
     EXPECT_EQ (editor->getWidth(), 1060);
     EXPECT_EQ (editor->getHeight(), 640);
     EXPECT_FALSE (editor->isResizable());
+    // As a wrapper asks when the window around it has grown.
+    editor->setBoundsConstrained ({ 0, 0, 1400, 900 });
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 1060, 640));
 
     // Whatever size it is given, the controls keep their places.
     for (const auto size : { juce::Point<int> (1060, 640), juce::Point<int> (700, 300) })

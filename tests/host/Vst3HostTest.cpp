@@ -482,11 +482,16 @@ TEST_F (Vst3Host, EditorOpensAndCloses)
     auto instance = makeInstance();
     ASSERT_NE (instance, nullptr);
     showEditorFor (*instance, 1500,
-                   [] (juce::Component&)
+                   [] (juce::Component& editor)
                    {
                        const auto shot = juce::SystemStats::getEnvironmentVariable ("VANTORY_HOST_SCREENSHOT", {});
                        if (shot.isNotEmpty())
                            std::system (("import -window root " + shot.quoted()).toRawUTF8());
+
+                       // The host's window grows; the effect's view inside it keeps its size.
+                       editor.setSize (1400, 900);
+                       ASSERT_EQ (editor.getNumChildComponents(), 1);
+                       EXPECT_EQ (editor.getChildComponent (0)->getBounds(), juce::Rectangle<int> (1060, 640));
                    });
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
 }
