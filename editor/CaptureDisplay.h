@@ -8,7 +8,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "processor/SimulationEngine.h"
+#include "processor/SimulationResult.h"
 
 #include <functional>
 #include <vector>
