@@ -3,7 +3,6 @@
 # Keep this a plain list: add each new editor source file on a line of its own.
 
 set(VANTORY_EDITOR_SOURCES
-    ${VANTORY_ROOT}/editor/Typefaces.cpp
     ${VANTORY_ROOT}/editor/LookAndFeel.cpp
     ${VANTORY_ROOT}/editor/LampButton.cpp
     ${VANTORY_ROOT}/editor/CaptureDisplay.cpp

@@ -2,7 +2,7 @@
 // popup menu drawing at the pixels that catch real faults.
 
 #include "editor/LookAndFeel.h"
-#include "editor/Typefaces.h"
+#include "support/Typefaces.h"
 #include "tests/editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
