@@ -2,8 +2,7 @@
 
 #include "editor/Backplate.h"
 #include "editor/HeaderStrip.h"
-#include "support/UntrustedXml.h"
-#include "support/UserFolders.h"
+#include "support/EditorSettings.h"
 
 #include <BinaryData.h>
 
@@ -533,61 +532,4 @@ float KSVVantoryAudioProcessorEditor::rawValue (const juce::String& parameterID)
 {
     const auto* value = processor.apvts.getRawParameterValue (parameterID);
     return value != nullptr ? value->load() : 0.0f;
-}
-
-//==============================================================================
-juce::File editorSettingsFile()
-{
-    return support::userConfigFolder().getChildFile ("Brindlecote").getChildFile ("KSV Vantory.settings");
-}
-
-namespace
-{
-juce::PropertiesFile::Options editorSettingsOptions()
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = "KSV Vantory";
-    options.folderName = "Brindlecote";
-    options.filenameSuffix = ".settings";
-    options.osxLibrarySubFolder = "Application Support";
-    return options;
-}
-
-// Far beyond what this file ever holds; anything larger is not ours.
-constexpr juce::int64 maxSettingsBytes = 1 << 20;
-
-// Whether the file holds anything but the plain XML that a settings file is written as.
-// One that cannot be opened does not count: the framework cannot read it either.
-bool holdsForeignText (const juce::File& file)
-{
-    if (file.getSize() > maxSettingsBytes)
-        return true;
-
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return false;
-
-    juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes, maxSettingsBytes);
-    const auto xml = support::parseUntrustedXml (static_cast<const char*> (bytes.getData()), bytes.getSize());
-    return xml == nullptr || ! xml->hasTagName ("PROPERTIES");
-}
-} // namespace
-
-std::unique_ptr<juce::PropertiesFile> openEditorSettings (const juce::File& file)
-{
-    if (file.existsAsFile() && holdsForeignText (file))
-    {
-        const auto aside = file.getSiblingFile (file.getFileName() + ".broken");
-        if (! file.moveFileTo (aside))
-            return std::make_unique<juce::PropertiesFile> (juce::File(), editorSettingsOptions());
-    }
-
-    return std::make_unique<juce::PropertiesFile> (file, editorSettingsOptions());
-}
-
-juce::PropertiesFile& getEditorSettings()
-{
-    static const auto settings = openEditorSettings (editorSettingsFile());
-    return *settings;
 }

@@ -106,16 +106,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KSVVantoryAudioProcessorEditor)
 };
-
-// The editor's per-user settings ("tourSeen"), shared by both deliverables: one file for
-// the process, opened on first use and kept until the process ends.
-juce::PropertiesFile& getEditorSettings();
-
-// <user config folder>/Brindlecote/KSV Vantory.settings.
-juce::File editorSettingsFile();
-
-// Opens a settings file. The framework's readers trust what they read, so a file that is
-// not the plain XML that this file type writes is first renamed to "<name>.broken" (kept
-// for the user, never read) and the settings start empty; when it cannot be renamed they
-// start empty and are kept in memory only. A file that cannot be read also reads as empty.
-std::unique_ptr<juce::PropertiesFile> openEditorSettings (const juce::File& file);

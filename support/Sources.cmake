@@ -7,6 +7,7 @@ set(VANTORY_SUPPORT_SOURCES
     ${VANTORY_ROOT}/support/UntrustedXml.cpp
     ${VANTORY_ROOT}/support/UserFolders.cpp
     ${VANTORY_ROOT}/support/Typefaces.cpp
+    ${VANTORY_ROOT}/support/EditorSettings.cpp
 )
 
 target_sources(KSVVantory PRIVATE ${VANTORY_SUPPORT_SOURCES})

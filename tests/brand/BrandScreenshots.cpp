@@ -6,6 +6,7 @@
 //       --gtest_also_run_disabled_tests --gtest_filter='*Screenshots*'
 
 #include "editor/PluginEditor.h"
+#include "support/EditorSettings.h"
 #include "tests/brand/BrandTestSupport.h"
 
 #include <gtest/gtest.h>

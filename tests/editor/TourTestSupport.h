@@ -4,6 +4,7 @@
 // key and the glide run to its end.
 
 #include "editor/PluginEditor.h"
+#include "support/EditorSettings.h"
 
 #include <gtest/gtest.h>
 
