@@ -2,6 +2,7 @@
 
 #include "editor/Backplate.h"
 #include "editor/HeaderStrip.h"
+#include "editor/TourSteps.h"
 #include "support/EditorSettings.h"
 
 #include <BinaryData.h>
@@ -194,65 +195,13 @@ void KSVVantoryAudioProcessorEditor::buildBackground() { backgroundImage = widen
 
 void KSVVantoryAudioProcessorEditor::buildTour()
 {
-    using Area = juce::Rectangle<int>;
-    // The smallest area holding both components (one without bounds is ignored), each
-    // edge moved outwards by grow.
-    const auto both = [] (const juce::Component& a, const juce::Component& b, int grow)
-    {
-        return [&a, &b, grow]
-        {
-            const auto area = a.getBounds().getUnion (b.getBounds());
-            return area.isEmpty() ? area : area.expanded (grow);
-        };
-    };
-    const auto of = [] (const juce::Component& c) { return [&c] { return c.getBounds(); }; };
+    std::vector<const juce::Component*> knobComponents;
+    for (const auto& knob : knobs)
+        knobComponents.push_back (knob.get());
 
-    std::vector<TourOverlay::Step> steps {
-        { "Welcome to KSV Vantory",
-          "See exactly what a compressor will do to your track before you commit to it. This short tour shows you "
-          "around. Your audio always passes through untouched.",
-          {} },
-        { "Capture your track",
-          "Press CAPTURE, then play your song from your DAW. KSV Vantory records up to 60 seconds and shows the time "
-          "here. Press it again to cancel.",
-          both (captureButton, statusLabel, 4) },
-        { "Read the picture",
-          "The top lane is the gain reduction. Below it is your input waveform with the compressed output laid over "
-          "it, and the dashed line is the threshold.",
-          of (display) },
-        { "Inspect any moment",
-          "Hover over the display to read what the compressor is doing at that instant. Click to pin a point, scroll "
-          "to zoom and drag to pan. FIT zooms back out and CLEAR PINS removes the pins.",
-          both (fitButton, clearPinsButton, 0) },
-        { "Get a starting point",
-          "After a capture, choose what the track is and what you want from it, then press SUGGEST. The knobs move to "
-          "settings that suit what KSV Vantory heard.",
-          both (trackTypeBox, suggestButton, 4) },
-        { "Shape it by hand",
-          "Turn any knob and the display redraws instantly. Hold Shift for fine moves, and double click a knob to "
-          "reset it.",
-          [this]
-          {
-              Area area;
-              for (const auto& knob : knobs)
-                  area = area.getUnion (knob->getBounds());
-              return area;
-          } },
-        { "Choose how it listens",
-          "PEAK reacts to every transient. RMS follows the average level, which is smoother. AUTO lets SUGGEST pick "
-          "the detector for you.",
-          both (autoButton, rmsButton, 4) },
-        { "Compare and keep",
-          "A/B in the top bar flips between two settings, and COPY in the header clones one into the other. Save your "
-          "own presets from the preset menu, or start from a factory one.",
-          of (brandBar) },
-        { "You're ready",
-          "Capture a section, dial it in, and take the settings to your compressor. Press HOW TO any time to see this "
-          "tour again.",
-          of (howToButton) },
-    };
-
-    tourOverlay = std::make_unique<TourOverlay> (std::move (steps));
+    tourOverlay = std::make_unique<TourOverlay> (
+        makeTourSteps ({ captureButton, statusLabel, display, fitButton, clearPinsButton, trackTypeBox, suggestButton,
+                         std::move (knobComponents), autoButton, rmsButton, brandBar, howToButton }));
     // However the tour ends, it does not start by itself again. A file that cannot be
     // written keeps the answer for this process only.
     tourOverlay->onFinish = []

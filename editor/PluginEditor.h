@@ -40,8 +40,8 @@ private:
     void makeKnob (int index, const juce::String& parameterID, const juce::String& label,
                    std::function<juce::String (double)> formatter);
 
-    // The guided tour: its nine steps and hidden overlay, and its start once the window
-    // shows on screen.
+    // The guided tour: its overlay over the steps (editor/TourSteps.h), hidden until the
+    // tour starts, and its start once the window shows on screen.
     void buildTour();
     void startTourWhenShowing (int attempt);
 

@@ -8,6 +8,7 @@ set(VANTORY_EDITOR_SOURCES
     ${VANTORY_ROOT}/editor/CaptureDisplay.cpp
     ${VANTORY_ROOT}/editor/Backplate.cpp
     ${VANTORY_ROOT}/editor/TourOverlay.cpp
+    ${VANTORY_ROOT}/editor/TourSteps.cpp
     ${VANTORY_ROOT}/editor/HeaderStrip.cpp
     ${VANTORY_ROOT}/editor/FixedWindowSize.cpp
     ${VANTORY_ROOT}/editor/PluginEditor.cpp
