@@ -131,10 +131,12 @@ private:
     // is there, when the action is chosen.
     void confirm (const juce::String& title, const juce::String& text, juce::MessageBoxIconType icon,
                   const juce::String& action, std::function<void()> onConfirm);
-    void showInfoPanel();
-    void hideInfoPanel();
     void keepDialog (juce::Component& dialog);
     juce::String folderFailureText() const;
+
+    // The product card (BrandBarCard.cpp).
+    void showInfoPanel();
+    void hideInfoPanel();
 
     PresetManager& presetManager;
     BrandTheme theme;

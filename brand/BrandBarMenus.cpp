@@ -1,7 +1,7 @@
 // The actions behind the header strip's buttons: the preset and transfer menus, the
-// import and export choosers, saving, the name, overwrite, delete and message boxes
-// (brand/BrandDialog.h), and the product card. Every menu and dialog is asynchronous; a
-// callback that comes after the bar is gone does nothing.
+// import and export choosers, saving, and the name, overwrite, delete and message boxes
+// (brand/BrandDialog.h). Every menu and dialog is asynchronous; a callback that comes
+// after the bar is gone does nothing.
 
 #include "brand/BrandBar.h"
 #include "brand/BrandDialog.h"
@@ -337,47 +337,4 @@ void BrandBar::keepDialog (juce::Component& dialog)
                        openDialogs.end());
     openDialogs.emplace_back (&dialog);
 }
-
-//==============================================================================
-void BrandBar::showInfoPanel()
-{
-    if (infoPanel != nullptr && infoPanel->isVisible())
-    {
-        hideInfoPanel();
-        return;
-    }
-
-    // A hidden panel still waiting for its deferred deletion goes now.
-    infoPanel.reset();
-
-    auto* parent = getParentComponent();
-    if (parent == nullptr)
-        return;
-
-    infoPanel = std::make_unique<InfoPanel> (productInfo, theme, logo, presetManager.getPresetFolder(),
-                                             [this] { hideInfoPanel(); });
-    parent->addAndMakeVisible (*infoPanel);
-    infoPanel->setBounds (parent->getLocalBounds());
-    infoPanel->toFront (true);
-    infoPanel->grabKeyboardFocus();
-}
-
-void BrandBar::hideInfoPanel()
-{
-    if (infoPanel == nullptr)
-        return;
-
-    // Called from the panel's own handlers, which are still running: delete it later,
-    // unless it has gone already (a card opened again replaces the hidden one at once).
-    infoPanel->setVisible (false);
-    juce::MessageManager::callAsync (
-        [bar = juce::Component::SafePointer<BrandBar> (this),
-         hidden = juce::Component::SafePointer<InfoPanel> (infoPanel.get())]
-        {
-            if (bar != nullptr && hidden != nullptr && bar->infoPanel.get() == hidden.getComponent())
-                bar->infoPanel.reset();
-        });
-}
-
-void BrandBar::closeInfoPanel() { infoPanel.reset(); }
 } // namespace kq
