@@ -76,6 +76,8 @@ public:
     static juce::String formatTime (double seconds);
     /** The zoom factor and the window's length: "4.5x  |  2.50 s window". */
     static juce::String formatZoom (int numSamples, int viewLength, double sampleRate);
+    /** A sample count in seconds; a rate of 0 or below counts as no time at all. */
+    static double secondsOf (double samples, double sampleRate);
 
 private:
     // Geometry of the picture; all of it reads the current result and areas.
@@ -85,7 +87,6 @@ private:
     float columnCentre (int column) const;
     int sampleOfColumn (int column) const;
     int columnOfSample (int sample) const; // -1 outside the view
-    double secondsOf (double sample) const;
     int pinIndexAt (int x) const;
     bool hasPicture() const;
 

@@ -35,9 +35,6 @@ void setUpLabel (juce::Label& label, const juce::String& text, const juce::Font&
 }
 
 juce::String withUnit (double value, int decimals, const char* unit) { return juce::String (value, decimals) + unit; }
-
-// A sample count in seconds; a rate of 0 or below counts as no time at all.
-double secondsOf (int samples, double sampleRate) { return sampleRate > 0.0 ? samples / sampleRate : 0.0; }
 } // namespace
 
 //==============================================================================
@@ -375,7 +372,7 @@ void KSVVantoryAudioProcessorEditor::timerCallback()
 
 void KSVVantoryAudioProcessorEditor::refreshCaptureStatus (int state)
 {
-    const double t = secondsOf (processor.getCapturedSamples(), processor.getCaptureSampleRate());
+    const double t = CaptureDisplay::secondsOf (processor.getCapturedSamples(), processor.getCaptureSampleRate());
 
     const auto show = [this] (const juce::String& button, bool lamp, const juce::String& status, juce::Colour colour)
     {
