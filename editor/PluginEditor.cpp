@@ -341,7 +341,7 @@ void KSVVantoryAudioProcessorEditor::timerCallback()
         refreshCaptureStatus (s);
     }
 
-    display.setThreshold (rawValue ("threshold"));
+    display.setThreshold (valueOf (thresholdValue));
     refreshDetectorButtons();
 
     const bool zoomed = display.isZoomed();
@@ -433,7 +433,7 @@ void KSVVantoryAudioProcessorEditor::captureClicked()
 
 void KSVVantoryAudioProcessorEditor::refreshDetectorButtons()
 {
-    const bool rms = rawValue ("detector") > 0.5f;
+    const bool rms = valueOf (detectorValue) > 0.5f;
     autoButton.setToggleState (processor.getDetectorAuto(), juce::dontSendNotification);
     peakButton.setToggleState (! rms, juce::dontSendNotification);
     rmsButton.setToggleState (rms, juce::dontSendNotification);
@@ -472,10 +472,4 @@ void KSVVantoryAudioProcessorEditor::refreshGoalText()
     const auto& goal = goals[juce::jlimit (0, (int) std::size (goals) - 1, goalBox.getSelectedId() - 1)];
     goalLabel.setColour (juce::Label::textColourId, Palette::textDim);
     goalLabel.setText (juce::String (goal.name).toUpperCase() + ":  " + goal.description, juce::dontSendNotification);
-}
-
-float KSVVantoryAudioProcessorEditor::rawValue (const juce::String& parameterID) const
-{
-    const auto* value = processor.apvts.getRawParameterValue (parameterID);
-    return value != nullptr ? value->load() : 0.0f;
 }

@@ -17,6 +17,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -52,7 +53,8 @@ private:
     void suggestClicked();
     void refreshGoalText();
 
-    float rawValue (const juce::String& parameterID) const;
+    // A parameter's live value, 0 for a parameter the tree does not have.
+    static float valueOf (const std::atomic<float>* value) { return value != nullptr ? value->load() : 0.0f; }
 
     KSVVantoryAudioProcessor& processor;
     PyrelLookAndFeel lookAndFeel; // outlives the header strip and the menus it opens
@@ -98,6 +100,9 @@ private:
     int lastCaptureState = 0, lastGeneration = 0, lastColumns = 0, lastPinCount = 0;
     bool lastZoomed = false, lastCaptured = false;
     SimulationResult latestResult;
+    // The live values that the timer reads at every tick, looked up once.
+    const std::atomic<float>* const thresholdValue = processor.apvts.getRawParameterValue ("threshold");
+    const std::atomic<float>* const detectorValue = processor.apvts.getRawParameterValue ("detector");
     // The engine simulates only while a window shows its pictures.
     vsim::SimulationEngine::ScopedViewer engineViewer { processor.engine };
     // Keeps the window manager from resizing or maximising the standalone program's
