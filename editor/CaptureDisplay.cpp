@@ -120,6 +120,10 @@ void CaptureDisplay::setThreshold (float dB)
 
 void CaptureDisplay::setEmptyText (const juce::String& title, const juce::String& hint)
 {
+    // Set at every tick while recording; the counted seconds change only a few times a second.
+    if (title == emptyTitle && hint == emptyHint)
+        return;
+
     emptyTitle = title;
     emptyHint = hint;
     repaint();

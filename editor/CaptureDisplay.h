@@ -37,6 +37,7 @@ public:
     /** Back to the empty state: no result, no pins, the whole capture. */
     void clear();
     void setThreshold (float dB);
+    /** The title and hint shown without a result; repaints only when either changes. */
     void setEmptyText (const juce::String& title, const juce::String& hint);
 
     /** The column count to ask the engine for: one per pixel of the waveform, at least 64. */
