@@ -122,6 +122,8 @@ KSVVantoryAudioProcessorEditor::KSVVantoryAudioProcessorEditor (KSVVantoryAudioP
 
     setResizable (false, false);
     buildBackground();
+    // paint covers every pixel: whatever holds the window need not draw behind it.
+    setOpaque (true);
 
     setUpLabel (guideLabel, "GUIDE", themeBlackFont (9.0f), Palette::textDim, juce::Justification::centred);
     addAndMakeVisible (guideLabel);
