@@ -151,6 +151,7 @@ private:
     std::unique_ptr<InfoPanel> infoPanel;
     juce::String shownName { "INIT" };
     bool shownModified = false;
+    bool shownUserPreset = false; // whether the save button's tooltip names a user preset
     std::unique_ptr<juce::FileChooser> fileChooser;
     std::vector<juce::Component::SafePointer<juce::Component>> openDialogs; // closed with the bar
     bool menuShowing = false;                                               // closed with the bar too
