@@ -1,17 +1,5 @@
-# Sources of the small framework helpers (support/) that every other folder may use,
-# compiled into the shared code library of both deliverables, and the fonts that the
-# typeface layer (support/Typefaces.h) puts in place of the Windows typefaces.
-# Included from project/CMakeLists.txt, where VANTORY_ROOT and vantory_embed_files are set.
-
-set(VANTORY_SUPPORT_SOURCES
-    ${VANTORY_ROOT}/support/UntrustedXml.cpp
-    ${VANTORY_ROOT}/support/UserFolders.cpp
-    ${VANTORY_ROOT}/support/Typefaces.cpp
-    ${VANTORY_ROOT}/support/EditorSettings.cpp
-)
-
-target_sources(KSVVantory PRIVATE ${VANTORY_SUPPORT_SOURCES})
-set_source_files_properties(${VANTORY_SUPPORT_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
+# The fonts that the typeface layer (support/Typefaces.h) puts in place of the Windows
+# typefaces. Included from project/CMakeLists.txt, where vantory_embed_files is set.
 
 # Free fonts from Debian's packages fonts-inter and fonts-jetbrains-mono
 # (tools/install-deps.sh installs them), embedded at build time: EmbeddedFonts::InterRegular_otf, ...
