@@ -147,6 +147,11 @@ KSVVantoryAudioProcessorEditor::KSVVantoryAudioProcessorEditor (KSVVantoryAudioP
     refreshCaptureStatus (processor.getCaptureState());
     refreshDetectorButtons();
     startTimerHz (60);
+
+    // A click on a control or the background leaves the keyboard where it was.
+    setMouseClickGrabsKeyboardFocus (false);
+    for (auto* box : { &trackTypeBox, &goalBox })
+        box->setMouseClickGrabsKeyboardFocus (false);
 }
 
 KSVVantoryAudioProcessorEditor::~KSVVantoryAudioProcessorEditor() { setLookAndFeel (nullptr); }
