@@ -10,6 +10,7 @@ set(VANTORY_EDITOR_SOURCES
     ${VANTORY_ROOT}/editor/Backplate.cpp
     ${VANTORY_ROOT}/editor/TourOverlay.cpp
     ${VANTORY_ROOT}/editor/HeaderStrip.cpp
+    ${VANTORY_ROOT}/editor/HostKeyboard.cpp
     ${VANTORY_ROOT}/editor/PluginEditor.cpp
 )
 
