@@ -141,6 +141,10 @@ BrandBar::BrandBar (PresetManager& manager)
          { &undoButton, &saveButton, &transferButton, &settingsButton, &powerButton, &prevButton, &nextButton })
         addAndMakeVisible (*button);
     addChildComponent (abButton);
+    // Neither the strip nor its buttons take the keyboard when clicked.
+    setMouseClickGrabsKeyboardFocus (false);
+    for (auto* child : getChildren())
+        child->setMouseClickGrabsKeyboardFocus (false);
 
     abButton.setLabel ("A");
 

@@ -89,7 +89,11 @@ void fillColumnBars (juce::Graphics& g, float x, float columnWidth, int columns,
 } // namespace
 
 //==============================================================================
-CaptureDisplay::CaptureDisplay() { repaint(); }
+CaptureDisplay::CaptureDisplay()
+{
+    setMouseClickGrabsKeyboardFocus (false);
+    repaint();
+}
 
 CaptureDisplay::~CaptureDisplay() = default;
 

@@ -24,6 +24,7 @@ LampButton::LampButton (const juce::String& text, bool mono)
                              BinaryData::ksv_cap_square_yellow_down_pngSize) },
       monoLabel (mono)
 {
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 LampButton::~LampButton()

@@ -151,6 +151,16 @@ KSVVantoryAudioProcessorEditor::KSVVantoryAudioProcessorEditor (KSVVantoryAudioP
     refreshCaptureStatus (processor.getCaptureState());
     refreshDetectorButtons();
     startTimerHz (60);
+
+    // A click on a control or the background leaves the keyboard where it was; in a
+    // host's window it goes back to the host. The program's own window keeps the
+    // keyboard that a click gives it.
+    setMouseClickGrabsKeyboardFocus (false);
+    for (auto* box : { &trackTypeBox, &goalBox })
+        box->setMouseClickGrabsKeyboardFocus (false);
+    if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone &&
+        processor.wrapperType != juce::AudioProcessor::wrapperType_Undefined)
+        hostKeyboard = std::make_unique<HostKeyboard> (*this);
 }
 
 KSVVantoryAudioProcessorEditor::~KSVVantoryAudioProcessorEditor()

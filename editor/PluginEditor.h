@@ -8,6 +8,7 @@
 #include "brand/BrandBar.h"
 #include "editor/CaptureDisplay.h"
 #include "editor/FixedWindowSize.h"
+#include "editor/HostKeyboard.h"
 #include "editor/LampButton.h"
 #include "editor/LookAndFeel.h"
 #include "editor/PyrelKnob.h"
@@ -96,6 +97,7 @@ private:
             now();
         }
     } tourStartCheck;
+    std::unique_ptr<HostKeyboard> hostKeyboard; // in a host's window only
     juce::Rectangle<int> statusPanelBounds;
     int lastCaptureState = 0, lastGeneration = 0, lastColumns = 0, lastPinCount = 0;
     bool lastZoomed = false, lastCaptured = false;

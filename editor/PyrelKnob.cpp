@@ -114,6 +114,7 @@ PyrelKnob::PyrelKnob (const juce::String& labelText, juce::Colour accent, bool h
 
     addAndMakeVisible (slider);
     addAndMakeVisible (readout);
+    setMouseClickGrabsKeyboardFocus (false);
 
     slider.onValueChange = [this] { refreshReadout(); };
 }

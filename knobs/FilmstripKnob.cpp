@@ -44,6 +44,7 @@ FilmstripKnob::FilmstripKnob (Kit kitToUse) : kit (std::move (kitToUse))
     setTextBoxStyle (NoTextBox, false, 0, 0);
     setRotaryParameters (kit.start_deg * radiansPerDegree + twoPi, kit.end_deg * radiansPerDegree + twoPi, true);
     setMouseDragSensitivity (220);
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 FilmstripKnob::~FilmstripKnob() = default;

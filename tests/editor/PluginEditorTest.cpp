@@ -19,6 +19,7 @@
 #include <memory>
 #include <shared_mutex>
 #include <thread>
+#include <typeinfo>
 
 using edtest::childAt;
 using edtest::openEditor;
@@ -700,6 +701,26 @@ TEST_F (EditorTest, HeaderStripSitsAcrossTheTopAndEveryControlOfItTakesItsClicks
         const auto centre = editor->getLocalArea (&control, control.getLocalBounds()).getCentre();
         EXPECT_EQ (editor->getComponentAt (centre), &control) << id;
     }
+}
+
+// In a host's window the keyboard goes back to the host after a click unless what holds
+// it uses keys; a part of the window that took the keyboard when clicked would keep the
+// host's keys. Only the tour does.
+TEST_F (EditorTest, NothingButTheTourTakesTheKeyboardWhenClicked)
+{
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
+    {
+        if (dynamic_cast<TourOverlay*> (&c) != nullptr)
+        {
+            EXPECT_TRUE (HostKeyboard::usesKeys (&c));
+            return;
+        }
+        EXPECT_FALSE (HostKeyboard::usesKeys (&c))
+            << typeid (c).name() << " \"" << c.getName() << "\" at " << c.getBounds().toString();
+        for (auto* child : c.getChildren())
+            visit (*child);
+    };
+    visit (*editor);
 }
 
 TEST_F (EditorTest, HeaderStripNeverShowsAPowerButton)

@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#undef KeyPress // Xlib's event type, in the way of the framework's class
 
 #include <atomic>
 #include <cstring>
@@ -203,6 +204,16 @@ struct UserScreen
         return sum / area.getWidth() / area.getHeight();
     }
 
+    // How far an area leans to red (its mean red less the mean of green and blue): the
+    // status text of a capture under way is red.
+    double redness (juce::Rectangle<int> area) const
+    {
+        double sum = 0.0;
+        if (! forEachPixel (area, [&] (int r, int g, int b) { sum += r - (g + b) / 2.0; }))
+            return 0.0;
+        return sum / area.getWidth() / area.getHeight();
+    }
+
     // Pixels of a screen area within 15 % of a colour (the root mean square of the
     // differences in red, green and blue).
     int pixelsLike (juce::Rectangle<int> area, juce::Colour colour) const
@@ -239,13 +250,53 @@ struct UserScreen
         return shown;
     }
 
-    // A real click, as the X server delivers it.
+    // Real input, as the X server delivers it: clicks, drags and keys.
+    static void xdotool (const juce::StringArray& arguments)
+    {
+        juce::StringArray command ("xdotool");
+        command.addArray (arguments);
+        juce::ChildProcess process;
+        ASSERT_TRUE (process.start (command));
+        ASSERT_TRUE (process.waitForProcessToFinish (10000));
+    }
     static void click (juce::Point<int> where)
     {
-        juce::ChildProcess xdotool;
-        ASSERT_TRUE (xdotool.start (juce::StringArray { "xdotool", "mousemove", juce::String (where.x),
-                                                        juce::String (where.y), "click", "1" }));
-        ASSERT_TRUE (xdotool.waitForProcessToFinish (10000));
+        xdotool ({ "mousemove", juce::String (where.x), juce::String (where.y), "click", "1" });
+    }
+    static void drag (juce::Point<int> from, int dy)
+    {
+        juce::StringArray steps { "mousemove", juce::String (from.x), juce::String (from.y), "mousedown", "1" };
+        for (int i = 1; i <= 8; ++i)
+            steps.addArray (
+                { "sleep", "0.02", "mousemove", juce::String (from.x), juce::String (from.y + dy * i / 8) });
+        steps.addArray ({ "mouseup", "1" });
+        xdotool (steps);
+    }
+    static void key (const char* name) { xdotool ({ "key", name }); }
+
+    // The window that has the X input focus, which X hands the keys to.
+    Window focus() const
+    {
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus (display, &focused, &revert);
+        return focused;
+    }
+    void giveFocus (Window window) const
+    {
+        XSetInputFocus (display, window, RevertToParent, CurrentTime);
+        XSync (display, False);
+    }
+
+    // The innermost window at a point of the screen: the one that a click there reaches.
+    Window windowAt (juce::Point<int> where) const
+    {
+        const auto root = DefaultRootWindow (display);
+        Window window = root, child = None;
+        int x = 0, y = 0;
+        while (XTranslateCoordinates (display, root, window, where.x, where.y, &x, &y, &child) != 0 && child != None)
+            window = child;
+        return window;
     }
 
     Display* display;
@@ -675,4 +726,173 @@ TEST_F (Vst3Host, CaptureStaysOnScreenWhenTheHostReactivatesThePlugin)
                            << screen.pixelsLike (display + origin, amber);
                    });
     EXPECT_GT (playback->blocksPlayed(), 0);
+}
+
+// A click in the effect's window must not keep the host's keys: the user clicks CAPTURE
+// and presses space to play. The window keeps the keyboard only while something of its
+// own uses keys: an open box, the tour, the info card.
+TEST_F (Vst3Host, ClicksInTheWindowLeaveTheKeyboardWithTheHost)
+{
+    auto instance = makeInstance();
+    ASSERT_NE (instance, nullptr);
+    UserScreen screen;
+    ASSERT_NE (screen.display, nullptr);
+    const auto root = DefaultRootWindow (screen.display);
+
+    const juce::Point<int> howTo (686, 82), settings (660, 23), skip (404, 369), capture (112, 131),
+        threshold (115, 511), goalBox (329, 177);
+    const juce::Rectangle<int> title (60, 52, 440, 48), captureKey (56, 117, 112, 28), status (178, 117, 444, 28),
+        next (626, 365, 20, 8), goalText (480, 166, 516, 23);
+
+    // A first window whose tour (shown by itself on a first start, else from HOW TO) is
+    // skipped, so that no later window starts one by itself.
+    double undimmed = 0.0;
+    showEditorFor (*instance, 0,
+                   [&] (juce::Component& editor)
+                   {
+                       const auto origin = editor.getScreenPosition();
+                       ASSERT_TRUE (eventually ([&] { return screen.brightness (title + origin) > 10.0; }));
+                       UserScreen::click (origin + howTo);
+                       ASSERT_TRUE (eventually ([&] { return screen.brightness (next + origin) > 120.0; }));
+                       const auto dimmed = screen.brightness (title + origin);
+                       UserScreen::click (origin + skip);
+                       ASSERT_TRUE (eventually ([&] { return screen.brightness (title + origin) > dimmed * 1.5; }));
+                       undimmed = screen.brightness (title + origin);
+                   });
+
+    // Where a host keeps its keyboard: on a window of its own beside the effect's (the
+    // framework's hosts; toolkits with a focus window), or on the window that holds the
+    // effect's, where X hands a key to the window under the pointer.
+    const struct
+    {
+        const char* name;
+        std::function<Window (juce::Component& hostWindow)> takeKeyboard;
+    } hosts[] = {
+        { "a focus window of the host's own",
+          [&] (juce::Component& hostWindow)
+          {
+              screen.giveFocus (root);
+              hostWindow.toFront (true);
+              Window focused = root;
+              eventually ([&] { return (focused = screen.focus()) != root; });
+              return focused;
+          } },
+        { "the window that holds the effect's",
+          [&] (juce::Component& hostWindow)
+          {
+              const auto handle = (Window) (juce::pointer_sized_uint) hostWindow.getPeer()->getNativeHandle();
+              screen.giveFocus (handle);
+              return screen.focus();
+          } },
+    };
+
+    for (const auto& style : hosts)
+    {
+        SCOPED_TRACE (style.name);
+        showEditorFor (
+            *instance, 0,
+            [&] (juce::Component& editor)
+            {
+                const auto origin = editor.getScreenPosition();
+                ASSERT_TRUE (eventually ([&] { return screen.brightness (title + origin) > undimmed * 0.9; }));
+
+                auto& hostWindow = *editor.getTopLevelComponent();
+                struct : juce::KeyListener
+                {
+                    juce::Array<int> keys;
+                    bool keyPressed (const juce::KeyPress& k, juce::Component*) override
+                    {
+                        return keys.add (k.getKeyCode()), true;
+                    }
+                } host;
+                hostWindow.addKeyListener (&host);
+                // The user works in the host, then comes over to the effect.
+                UserScreen::xdotool ({ "mousemove", "0", "0" });
+                const auto hostFocus = style.takeKeyboard (hostWindow);
+                ASSERT_NE (hostFocus, root);
+                ASSERT_NE (hostFocus, screen.windowAt (origin + capture));
+
+                // The host has the keyboard back: the X input focus, and a space that it gets.
+                const auto keysWithTheHost = [&]
+                {
+                    ASSERT_TRUE (eventually ([&] { return screen.focus() == hostFocus; }));
+                    const int before = host.keys.size();
+                    UserScreen::key ("space");
+                    ASSERT_TRUE (eventually ([&] { return host.keys.size() > before; }));
+                    EXPECT_EQ (host.keys.getLast(), juce::KeyPress::spaceKey);
+                };
+
+                {
+                    SCOPED_TRACE ("CAPTURE, then CANCEL");
+                    const auto armed = [&] { return screen.redness (status + origin) > 2.0; };
+                    ASSERT_FALSE (armed());
+                    UserScreen::click (origin + capture);
+                    ASSERT_TRUE (eventually (armed));
+                    keysWithTheHost();
+                    UserScreen::click (origin + capture);
+                    ASSERT_TRUE (eventually ([&] { return ! armed(); }));
+                    keysWithTheHost();
+                }
+                {
+                    SCOPED_TRACE ("a knob drag");
+                    auto* thresholdParameter = instance->getParameters()[0];
+                    const auto before = thresholdParameter->getValue();
+                    UserScreen::drag (origin + threshold, 80);
+                    ASSERT_TRUE (eventually ([&] { return thresholdParameter->getValue() < before; }));
+                    keysWithTheHost();
+                    thresholdParameter->setValueNotifyingHost (before);
+                }
+
+                // An open box takes its keys from the effect's window: Down and Return
+                // choose the next goal, which the text beside the box then describes.
+                {
+                    SCOPED_TRACE ("the goal box");
+                    const auto windows = screen.shownWindows();
+                    const auto described = screen.brightness (goalText + origin);
+                    const int hostKeys = host.keys.size();
+                    UserScreen::click (origin + goalBox);
+                    ASSERT_TRUE (eventually ([&] { return screen.shownWindows() > windows; }));
+                    UserScreen::key ("Down");
+                    UserScreen::key ("Return");
+                    EXPECT_TRUE (eventually ([&] { return screen.shownWindows() == windows; }));
+                    EXPECT_TRUE (eventually (
+                        [&] { return std::abs (screen.brightness (goalText + origin) - described) > 0.01; }));
+                    EXPECT_EQ (host.keys.size(), hostKeys);
+                    keysWithTheHost();
+                }
+
+                // The tour and the info card keep the keys while they show; Escape ends them.
+                const struct
+                {
+                    const char* name;
+                    juce::Point<int> opener;
+                    std::function<void()> whileShown;
+                } keyUsers[] = {
+                    { "the tour", howTo,
+                      [&]
+                      {
+                          // Right goes on to step 2, which lights CAPTURE up in its highlight.
+                          ASSERT_TRUE (eventually ([&] { return screen.brightness (next + origin) > 120.0; }));
+                          const auto dimmed = screen.brightness (captureKey + origin);
+                          UserScreen::key ("Right");
+                          EXPECT_TRUE (
+                              eventually ([&] { return screen.brightness (captureKey + origin) > dimmed * 1.5; }));
+                      } },
+                    { "the info card", settings, [] {} },
+                };
+                for (const auto& user : keyUsers)
+                {
+                    SCOPED_TRACE (user.name);
+                    const int hostKeys = host.keys.size();
+                    UserScreen::click (origin + user.opener);
+                    ASSERT_TRUE (eventually ([&] { return screen.brightness (title + origin) < undimmed * 0.5; }));
+                    user.whileShown();
+                    UserScreen::key ("Escape");
+                    EXPECT_TRUE (eventually ([&] { return screen.brightness (title + origin) > undimmed * 0.9; }));
+                    EXPECT_EQ (host.keys.size(), hostKeys);
+                    keysWithTheHost();
+                }
+                hostWindow.removeKeyListener (&host);
+            });
+    }
 }

@@ -336,21 +336,9 @@ struct KitStoreChoice : public ::testing::Test
     juce::String name = uniqueName ("ksv_test_kit_");
     TempFolder fallback;
 
-    ~KitStoreChoice() override
-    {
-        // Leaves the build folder as it was: the kits folder goes too when it is empty.
-        auto folder = primaryFor (name);
-        folder.deleteRecursively();
-
-        for (int i = 0; i < 2; ++i)
-        {
-            folder = folder.getParentDirectory();
-
-            if (folder.isDirectory() && ! folder.containsSubDirectories() &&
-                folder.getNumberOfChildFiles (juce::File::findFiles) == 0)
-                folder.deleteFile();
-        }
-    }
+    // Only its own kit goes: the test processes run side by side, and one that took away
+    // the shared kits folder while another was making its kit there would fail that one.
+    ~KitStoreChoice() override { primaryFor (name).deleteRecursively(); }
 };
 
 TEST_F (KitStoreChoice, FallbackServesWhenPrimaryIsMissing)
