@@ -12,8 +12,8 @@
 #include <algorithm>
 
 using brandtest::BarHost;
-using brandtest::pump;
-using brandtest::pumpUntil;
+using vtest::pump;
+using vtest::pumpUntil;
 
 namespace
 {

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-using brandtest::pump;
+using vtest::pump;
 
 namespace
 {
@@ -58,7 +58,7 @@ TEST_F (BrandScreenshots, DISABLED_WritesThePictures)
         ASSERT_NE (bar, nullptr);
         const auto button = [bar] (const char* id) -> juce::Button&
         { return dynamic_cast<juce::Button&> (*bar->findChildWithID (id)); };
-        brandtest::pumpUntil ([] { return juce::Process::isForegroundProcess(); });
+        vtest::pumpUntil ([] { return juce::Process::isForegroundProcess(); });
         pump (300);
 
         const auto window = juce::Rectangle<int> (0, 0, 1060, 640) * scale;

@@ -1,40 +1,14 @@
 #pragma once
 
-// Helpers for tests that open windows on the (virtual) desktop: the message loop, and
-// grabs of the screen to look at.
+// Helpers for tests that open windows on the (virtual) desktop: grabs of the screen to
+// look at (tests/MessageLoop.h runs the message loop).
+
+#include "tests/MessageLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <functional>
-
-namespace juce
-{
-// The shared code is built without modal loops, so the tests run the message queue
-// themselves, with the framework's own step.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace edtest
 {
-/** Runs the message loop until the condition holds or the time is up; whether it held. */
-inline bool pumpMessagesUntil (const std::function<bool()>& condition, int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return false;
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-    return true;
-}
-
-inline void pumpMessages (int milliseconds)
-{
-    pumpMessagesUntil ([] { return false; }, milliseconds);
-}
-
 /** Writes the screen, or an area of it, to a PNG file with ImageMagick's import. */
 inline bool grabScreen (const juce::File& file, juce::Rectangle<int> area = {})
 {

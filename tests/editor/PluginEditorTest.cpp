@@ -9,6 +9,7 @@
 #include "tests/editor/DrumLoopCapture.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/editor/EditorWindowSupport.h"
+#include "tests/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -31,25 +32,13 @@ const juce::Colour grey { 0xff9a958eu };
 const juce::Colour red { 0xffc12c21u };
 const juce::Colour amber { 0xffffb060u };
 
-bool waitUntil (const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
-    }
-    return true;
-}
-
 // Waits until the engine has published nothing new for a while, so that the next change
 // of its count is most likely the next pass's (a slow machine may still be in a pass).
 bool waitUntilEngineIsIdle (KSVVantoryAudioProcessor& processor)
 {
     int seen = processor.engine.getGeneration();
     auto quietSince = std::chrono::steady_clock::now();
-    return waitUntil (
+    return vtest::pumpUntil (
         [&]
         {
             if (const int now = processor.engine.getGeneration(); now != seen)
@@ -186,7 +175,7 @@ struct Controls
 // Ticks until the display shows a picture.
 bool tickUntilPicture (KSVVantoryAudioProcessorEditor& editor, const Controls& ui)
 {
-    return waitUntil (
+    return vtest::pumpUntil (
         [&]
         {
             tick (editor);
@@ -580,7 +569,7 @@ TEST_F (EditorTest, ZoomAsksTheEngineForTheNewView)
 
     // 80 % of the capture, anchored under the mouse: the picture then starts inside it.
     ui->wheelUp();
-    EXPECT_TRUE (waitUntil (
+    EXPECT_TRUE (vtest::pumpUntil (
         [this]
         {
             tick (*editor);
@@ -602,7 +591,7 @@ TEST_F (CapturedEditorTest, WindowOpenedOnAFinishedCaptureCatchesUpOnItsFirstTic
     ASSERT_TRUE (waitUntilEngineIsIdle (processor));
     const int before = processor.engine.getGeneration();
     tick (*editor);
-    EXPECT_TRUE (waitUntil ([&] { return processor.engine.getGeneration() != before; }));
+    EXPECT_TRUE (vtest::pumpUntil ([&] { return processor.engine.getGeneration() != before; }));
     tick (*editor);
     EXPECT_TRUE (ui.hasPicture());
     EXPECT_TRUE (ui.suggest.isEnabled());
@@ -619,7 +608,7 @@ TEST_F (CapturedEditorTest, NewPictureReachesTheDisplayAtTheFirstTickAfterItIsPu
     // Published means both: the new result is there and the engine's count has moved.
     childAt<PyrelKnob> (*editor, 100, 500).slider.setValue (-40.0, juce::sendNotificationSync);
     SimulationResult published;
-    ASSERT_TRUE (waitUntil (
+    ASSERT_TRUE (vtest::pumpUntil (
         [&]
         {
             return processor.engine.getGeneration() != before && processor.engine.getLatestResult (published) &&
@@ -674,7 +663,7 @@ TEST_F (CapturedEditorTest, HostAutomationIsSimulatedOnlyForAnOpenWindowWhichNev
 
     // Open, it follows the automation as it always did.
     automateThreshold (processor, -40.0f, -10.0f);
-    EXPECT_TRUE (waitUntil (
+    EXPECT_TRUE (vtest::pumpUntil (
         [&]
         {
             tick (*editor);

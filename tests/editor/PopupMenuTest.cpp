@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 using edtest::near;
-using edtest::pumpMessages;
+using vtest::pump;
 
 namespace
 {
@@ -29,9 +29,8 @@ juce::Component* openMenuWindow()
 
 juce::Component* waitForMenuWindow()
 {
-    for (int attempt = 0; attempt < 100 && openMenuWindow() == nullptr; ++attempt)
-        pumpMessages (20);
-    pumpMessages (100); // let it paint
+    vtest::pumpUntil ([] { return openMenuWindow() != nullptr; }, 2000);
+    pump (100); // let it paint
     return openMenuWindow();
 }
 
@@ -73,7 +72,7 @@ struct MenuHost : juce::Component
     ~MenuHost() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessages (50);
+        pump (50);
         setLookAndFeel (nullptr);
     }
 
@@ -126,7 +125,7 @@ protected:
     {
         juce::Desktop::getInstance().setGlobalScaleFactor (GetParam());
         host = std::make_unique<MenuHost>();
-        pumpMessages (100);
+        pump (100);
     }
 
     void TearDown() override
@@ -138,7 +137,7 @@ protected:
     juce::Component* open (const Case& c)
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessages (50);
+        pump (50);
         if (c.comboList)
             host->box.showPopup();
         else

@@ -12,8 +12,6 @@
 
 #include <functional>
 
-using edtest::pumpMessages;
-using edtest::pumpMessagesUntil;
 using edtest::buttonOf;
 using edtest::overlayOf;
 
@@ -63,7 +61,7 @@ struct EditorWindow
                                 time + 1);
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, {},
                                 juce::MouseInputSource::defaultPressure, 0.0f, time + 2);
-        pumpMessages (30); // a button's click arrives as a message
+        vtest::pump (30); // a button's click arrives as a message
     }
 
     void click (juce::Button& button) { clickAt (editor->getLocalArea (&button, button.getLocalBounds()).getCentre()); }
@@ -80,7 +78,7 @@ struct TourWindow : testing::Test
     {
         auto w = std::make_unique<EditorWindow> (processor);
         w->show();
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return w->tourRuns(); }, 2000));
+        EXPECT_TRUE (vtest::pumpUntil ([&] { return w->tourRuns(); }, 2000));
         return w;
     }
 };
@@ -106,12 +104,12 @@ TEST_F (TourWindow, PicturesOfEveryStep)
         edtest::forgetTourSeen();
         auto w = std::make_unique<EditorWindow> (capture.processor);
         w->show();
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return w->tourRuns(); }, 2000));
+        ASSERT_TRUE (vtest::pumpUntil ([&] { return w->tourRuns(); }, 2000));
         for (int step = 0; step < 9; ++step)
         {
             w->tour().goToStep (step);
-            pumpMessagesUntil ([&] { return ! w->tour().isTimerRunning(); }, 3000);
-            pumpMessages (600); // the NEXT lamp's fade
+            vtest::pumpUntil ([&] { return ! w->tour().isTimerRunning(); }, 3000);
+            vtest::pump (600); // the NEXT lamp's fade
             const auto file =
                 folder.getChildFile ("tour-" + juce::String (scale, 0) + "x-step" + juce::String (step + 1) + ".png");
             const juce::Rectangle<int> window (juce::roundToInt (1060 * scale), juce::roundToInt (640 * scale));
@@ -126,16 +124,16 @@ TEST_F (TourWindow, StartsOnceTheWindowShowsAndGivesUpAfterThirtyOneChecks)
     // Neither is on the screen at first; one shows after a second, the other after the
     // last check, 6.2 s after it was opened.
     EditorWindow early (processor), late (processor);
-    pumpMessages (1000);
+    vtest::pump (1000);
     EXPECT_FALSE (early.tour().isVisible());
     early.show();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return early.tourRuns(); }, 400));
+    ASSERT_TRUE (vtest::pumpUntil ([&] { return early.tourRuns(); }, 400));
     EXPECT_EQ (early.tour().getCurrentStep(), 0);
     EXPECT_TRUE (early.tour().hasKeyboardFocus (false));
 
-    pumpMessages (5800);
+    vtest::pump (5800);
     late.show();
-    pumpMessages (600);
+    vtest::pump (600);
     EXPECT_FALSE (late.tour().isVisible());
     EXPECT_FALSE (edtest::tourSeen()); // the next window tries again
 }
@@ -188,7 +186,7 @@ TEST_F (TourWindow, KeepsTheKeysWhenItsWindowBecomesActiveAfterTheStart)
     window.setContentNonOwned (&editor, true);
     window.setVisible (true);
     auto& tour = overlayOf (editor);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return tour.isShowing(); }, 2000));
+    ASSERT_TRUE (vtest::pumpUntil ([&] { return tour.isShowing(); }, 2000));
 
     window.grabKeyboardFocus();
     EXPECT_TRUE (tour.hasKeyboardFocus (false));
@@ -245,7 +243,7 @@ TEST_F (TourWindow, EveryEndingIsRememberedByTheNextWindow)
         }
         EditorWindow next (processor);
         next.show();
-        pumpMessages (700);
+        vtest::pump (700);
         EXPECT_FALSE (next.tour().isVisible());
     }
 }
@@ -268,7 +266,7 @@ TEST_F (TourWindow, WindowClosedBeforeTheStartIsLeftAlone)
         EditorWindow w (processor);
         w.show();
     }
-    pumpMessages (500); // the pending check finds no editor
+    vtest::pump (500); // the pending check finds no editor
     SUCCEED();
 }
 
@@ -276,10 +274,10 @@ TEST_F (TourWindow, GlideLeavesNoTrailOnTheScreen)
 {
     auto w = openWithTour();
     w->press (juce::KeyPress::rightKey);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! w->tour().isTimerRunning(); }, 3000));
+    ASSERT_TRUE (vtest::pumpUntil ([&] { return ! w->tour().isTimerRunning(); }, 3000));
     w->press (juce::KeyPress::rightKey); // from CAPTURE to the display: the ring travels
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! w->tour().isTimerRunning(); }, 3000));
-    pumpMessages (300); // the last paint
+    ASSERT_TRUE (vtest::pumpUntil ([&] { return ! w->tour().isTimerRunning(); }, 3000));
+    vtest::pump (300); // the last paint
 
     // The screen, repainted tick by tick only where the ring and the card changed, shows
     // the bright amber of one whole paint and no more: no piece of the ring's outline is
