@@ -7,24 +7,11 @@
 
 #include "editor/PluginEditor.h"
 #include "tests/brand/BrandTestSupport.h"
+#include "tests/ScreenGrab.h"
 
 #include <gtest/gtest.h>
 
 using vtest::pump;
-
-namespace
-{
-bool grabScreen (const juce::File& file, juce::Rectangle<int> area)
-{
-    juce::ChildProcess import;
-    if (! import.start (juce::StringArray { "import", "-window", "root", "-crop",
-                                            juce::String (area.getWidth()) + "x" + juce::String (area.getHeight()) +
-                                                "+" + juce::String (area.getX()) + "+" + juce::String (area.getY()),
-                                            "+repage", file.getFullPathName() }))
-        return false;
-    return import.waitForProcessToFinish (20000) && import.getExitCode() == 0;
-}
-} // namespace
 
 struct BrandScreenshots : brandtest::PresetsTest
 {
@@ -66,7 +53,7 @@ TEST_F (BrandScreenshots, DISABLED_WritesThePictures)
         {
             pump (400);
             EXPECT_TRUE (
-                grabScreen (shots.getChildFile (juce::String (name) + "@" + juce::String (scale) + "x.png"), area))
+                vtest::grabScreen (shots.getChildFile (juce::String (name) + "@" + juce::String (scale) + "x.png"), area))
                 << name;
         };
 

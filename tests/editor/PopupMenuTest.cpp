@@ -5,8 +5,9 @@
 // screen there (ImageMagick's import), to look at.
 
 #include "editor/LookAndFeel.h"
-#include "tests/editor/DesktopTestSupport.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/MessageLoop.h"
+#include "tests/ScreenGrab.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ void grabScreen (const juce::String& name)
 {
     const auto folder = juce::SystemStats::getEnvironmentVariable ("VANTORY_SCREENSHOTS", {});
     if (folder.isNotEmpty())
-        edtest::grabScreen (juce::File (folder).getChildFile (name + ".png"));
+        vtest::grabScreen (juce::File (folder).getChildFile (name + ".png"));
 }
 
 // A window holding what opens the menus: a combo box with the track types, as the

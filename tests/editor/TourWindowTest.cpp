@@ -3,10 +3,11 @@
 // event routing, the finish that the next window remembers, and pictures of every step.
 
 #include "editor/PluginEditor.h"
-#include "tests/editor/DesktopTestSupport.h"
 #include "tests/editor/DrumLoopCapture.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/editor/TourTestSupport.h"
+#include "tests/MessageLoop.h"
+#include "tests/ScreenGrab.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ TEST_F (TourWindow, PicturesOfEveryStep)
             const auto file =
                 folder.getChildFile ("tour-" + juce::String (scale, 0) + "x-step" + juce::String (step + 1) + ".png");
             const juce::Rectangle<int> window (juce::roundToInt (1060 * scale), juce::roundToInt (640 * scale));
-            EXPECT_TRUE (edtest::grabScreen (file, window)) << file.getFullPathName();
+            EXPECT_TRUE (vtest::grabScreen (file, window)) << file.getFullPathName();
         }
     }
     juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
@@ -283,7 +284,7 @@ TEST_F (TourWindow, GlideLeavesNoTrailOnTheScreen)
     // the bright amber of one whole paint and no more: no piece of the ring's outline is
     // left on the way.
     const juce::TemporaryFile grab (".png");
-    ASSERT_TRUE (edtest::grabScreen (grab.getFile(), w->editor->getScreenBounds()));
+    ASSERT_TRUE (vtest::grabScreen (grab.getFile(), w->editor->getScreenBounds()));
     const auto screen = juce::ImageFileFormat::loadFrom (grab.getFile());
     const auto whole = w->editor->createComponentSnapshot (w->editor->getLocalBounds(), true, 1.0f);
     ASSERT_EQ (screen.getBounds(), whole.getBounds());
