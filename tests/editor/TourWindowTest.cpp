@@ -62,7 +62,7 @@ struct EditorWindow
                                 time + 1);
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, {},
                                 juce::MouseInputSource::defaultPressure, 0.0f, time + 2);
-        vtest::pump (30); // a button's click arrives as a message
+        vtest::deliverPendingMessages(); // a button's click arrives as a message
     }
 
     void click (juce::Button& button) { clickAt (editor->getLocalArea (&button, button.getLocalBounds()).getCentre()); }
@@ -267,8 +267,12 @@ TEST_F (TourWindow, WindowClosedBeforeTheStartIsLeftAlone)
         EditorWindow w (processor);
         w.show();
     }
-    vtest::pump (500); // the pending check finds no editor
-    SUCCEED();
+    // The closed window's check was due before the first one of a window opened after it:
+    // once that window's tour runs, the closed one has gone without remembering anything.
+    auto next = openWithTour();
+    ASSERT_TRUE (next->tourRuns());
+    EXPECT_EQ (next->tour().getCurrentStep(), 0);
+    EXPECT_FALSE (edtest::tourSeen());
 }
 
 TEST_F (TourWindow, GlideLeavesNoTrailOnTheScreen)
