@@ -114,6 +114,8 @@ bool writeWidgets (const juce::File& folder)
     at (14, 196,
         [&] (juce::Graphics& gg)
         {
+            // Where windows cannot be see-through, the background fills all it may paint.
+            gg.reduceClipRegion (0, 0, 200, 120);
             lnf.drawPopupMenuBackground (gg, 200, 120);
             const char* items[] = { "VOCAL", "DRUMS", "", "BASS", "ROOM / OVERHEADS" };
             for (int i = 0; i < 5; ++i)
