@@ -21,9 +21,7 @@ int main (int argc, char** argv)
     if (! result.ready || result.columns != 940)
         return 1;
     display.setResult (result);
-    for (const float x : { 120.0f, 430.0f, 815.0f })
-        edtest::clickAt (display, { x, 100.0f });
-    display.mouseMove (edtest::mouseEvent (display, { 560.0f, 100.0f }, { 560.0f, 100.0f }));
+    edtest::clickEachThenHover (display, { 120.0f, 430.0f, 815.0f }, 560.0f, 100.0f);
     {
         juce::Image warmUp (juce::Image::ARGB, 952, 198, true, juce::SoftwareImageType());
         juce::Graphics g (warmUp);

@@ -80,9 +80,7 @@ int main (int argc, char** argv)
     if (tickUntilShown (processor, *editor, display, -24.0f) < 0)
         return 1;
 
-    for (const float x : { 245.0f, 610.0f })
-        edtest::clickAt (display, { x, 120.0f });
-    display.mouseMove (edtest::mouseEvent (display, { 520.0f, 120.0f }, { 520.0f, 120.0f }));
+    edtest::clickEachThenHover (display, { 245.0f, 610.0f }, 520.0f, 120.0f);
     edtest::childAt<LampButton> (*editor, 420, 177).onClick(); // SUGGEST
     if (tickUntilShown (processor, *editor, display, processor.getCurrentSettings().threshold) < 0)
         return 1;

@@ -49,6 +49,15 @@ struct CaptureFixture : testing::Test
         }
     }
 
+    // Arms a capture, with the transport playing, behind an input bus of this layout.
+    void startPlayingWithInput (const juce::AudioChannelSet& input)
+    {
+        ASSERT_TRUE (p.setBusesLayout (vtest::layout (input, juce::AudioChannelSet::stereo())));
+        p.prepareToPlay (tinyRate, 512);
+        head.mode = Mode::playing;
+        p.startCapture();
+    }
+
     // The capture must hold exactly the first getCapturedSamples() samples that were fed.
     void expectCaptureHoldsWhatWasFed()
     {
@@ -291,11 +300,7 @@ INSTANTIATE_TEST_SUITE_P (CaptureStates, PrepareAgain, testing::ValuesIn (prepar
 
 TEST_F (CaptureFixture, MonoInputIsRecordedOnBothChannels)
 {
-    using Set = juce::AudioChannelSet;
-    ASSERT_TRUE (p.setBusesLayout (vtest::layout (Set::mono(), Set::stereo())));
-    p.prepareToPlay (tinyRate, 512);
-    head.mode = Mode::playing;
-    p.startCapture();
+    ASSERT_NO_FATAL_FAILURE (startPlayingWithInput (juce::AudioChannelSet::mono()));
     feed (123);
     const auto& capture = p.getCaptureBuffer();
     EXPECT_EQ (std::memcmp (capture.getReadPointer (0), capture.getReadPointer (1), 123 * sizeof (float)), 0);
@@ -304,11 +309,7 @@ TEST_F (CaptureFixture, MonoInputIsRecordedOnBothChannels)
 
 TEST_F (CaptureFixture, WithoutInputChannelsRecordsNothingAndNeverFinishes)
 {
-    using Set = juce::AudioChannelSet;
-    ASSERT_TRUE (p.setBusesLayout (vtest::layout (Set::disabled(), Set::stereo())));
-    p.prepareToPlay (tinyRate, 512);
-    head.mode = Mode::playing;
-    p.startCapture();
+    ASSERT_NO_FATAL_FAILURE (startPlayingWithInput (juce::AudioChannelSet::disabled()));
     for (int i = 0; i < 4; ++i)
         feed (512);
     EXPECT_EQ (p.getCaptureState(), State::capturing);

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 using brandtest::BarHost;
-using brandtest::pump;
 
 namespace
 {
@@ -116,7 +115,7 @@ struct BarState : brandtest::PresetsTest
 
     void settle()
     {
-        pump();
+        vtest::deliverPendingMessages();
         bar.refresh();
     }
 
@@ -195,7 +194,7 @@ TEST_F (BarState, TimerPicksUpAKnobMovedWithoutAChangeMessage)
     // A parameter change sends no change message; the 12 Hz poll still sees it.
     set ("threshold", -30.0f);
     EXPECT_FALSE (bar.getPillLabel().modifiedDot);
-    EXPECT_TRUE (brandtest::pumpUntil ([&] { return bar.getPillLabel().modifiedDot; }, 10000));
+    EXPECT_TRUE (vtest::pumpUntil ([&] { return bar.getPillLabel().modifiedDot; }, 10000));
     EXPECT_TRUE (button ("undo").isEnabled());
 }
 

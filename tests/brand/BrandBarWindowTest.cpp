@@ -13,8 +13,7 @@
 #include <algorithm>
 
 using brandtest::BarHost;
-using brandtest::pump;
-using brandtest::pumpUntil;
+using vtest::pumpUntil;
 
 namespace
 {
@@ -72,7 +71,8 @@ void chooseMenuItem (const juce::String& title)
         {
             ASSERT_TRUE (item->getAccessibilityHandler()->getActions().invoke (juce::AccessibilityActionType::press))
                 << title;
-            pump (30);
+            // The menu goes once its callback, which acts on the choice, has run.
+            ASSERT_TRUE (pumpUntil ([] { return openMenu() == nullptr; })) << title;
             return;
         }
     FAIL() << "no menu item " << title;
@@ -91,13 +91,17 @@ juce::StringArray buttonsOf (juce::Component& window)
     return texts;
 }
 
+/** Clicks a button of a dialog or a file chooser, which then goes once it has acted. */
 void pressButton (juce::Component& window, const juce::String& text)
 {
     for (auto* b : descendants<juce::TextButton> (window))
         if (b->getButtonText() == text)
         {
+            // A file chooser's button takes a click once the name typed into it is valid.
+            ASSERT_TRUE (pumpUntil ([b] { return b->isEnabled(); })) << text;
+            const juce::Component::SafePointer<juce::Component> pressed (&window);
             b->triggerClick();
-            pump (30);
+            ASSERT_TRUE (pumpUntil ([&] { return pressed == nullptr; })) << text;
             return;
         }
     FAIL() << "no button " << text;
@@ -136,8 +140,12 @@ struct OnScreen : brandtest::PresetsTest
         host->addToDesktop (0);
         host->setVisible (true);
         host->toFront (true);
-        ASSERT_TRUE (pumpUntil ([] { return juce::Process::isForegroundProcess(); }));
-        pump (30);
+        ASSERT_TRUE (pumpUntil (
+            [this]
+            {
+                return juce::Process::isForegroundProcess() && host->getPeer() != nullptr &&
+                       host->getPeer()->isFocused();
+            }));
     }
 
     void TearDown() override
@@ -145,19 +153,21 @@ struct OnScreen : brandtest::PresetsTest
         while (auto* d = openDialog())
         {
             d->exitModalState (0);
-            pump (20);
+            vtest::deliverPendingMessages();
         }
         juce::PopupMenu::dismissAllActiveMenus();
         host.reset();
-        pump (30);
+        vtest::deliverPendingMessages(); // the callbacks of what closed with the window
     }
 
     kq::BrandBar& bar() { return host->bar; }
 
+    // A click arrives as a message; what it opens or closes is there once it and the
+    // messages it posts have been delivered.
     void click (const char* id)
     {
         host->child<juce::Button> (id).triggerClick();
-        pump (30);
+        ASSERT_TRUE (vtest::deliverPendingMessages()) << id;
     }
 
     /** Types into the open name box and presses a key. */
@@ -166,8 +176,9 @@ struct OnScreen : brandtest::PresetsTest
         auto* d = openDialog();
         ASSERT_NE (d, nullptr);
         d->getTextEditor ("name")->setText (name);
+        const juce::Component::SafePointer<juce::Component> nameBox (d);
         static_cast<juce::Component*> (d)->keyPressed (juce::KeyPress (keyCode));
-        pump (30);
+        ASSERT_TRUE (pumpUntil ([&] { return nameBox == nullptr; })); // gone once it has acted
     }
 
     juce::StringArray presetFiles() const
@@ -194,10 +205,7 @@ struct OnScreen : brandtest::PresetsTest
         auto browsers = descendants<juce::FileBrowserComponent> (*box);
         ASSERT_EQ (browsers.size(), 1u);
         browsers[0]->setFileName (name);
-        pump (20);
         pressButton (*box, action);
-        pumpUntil ([] { return findOnDesktop<juce::FileChooserDialogBox>() == nullptr; });
-        pump (30);
     }
 };
 } // namespace
@@ -263,7 +271,6 @@ TEST_F (OnScreen, PresetMenuOpensAtThePillAndLoadsTheChosenPreset)
     chooseMenuItem ("Vocal Control");
     EXPECT_EQ (openMenu(), nullptr);
     EXPECT_EQ (presets.getCurrentPresetName(), "Vocal Control");
-    pump (30);
     EXPECT_EQ (bar().getPillLabel().text, "VOCAL CONTROL");
 
     // The second user preset is list entry factory count + 1.
@@ -273,7 +280,7 @@ TEST_F (OnScreen, PresetMenuOpensAtThePillAndLoadsTheChosenPreset)
 
     click ("pill");
     juce::PopupMenu::dismissAllActiveMenus();
-    pump (30);
+    ASSERT_TRUE (pumpUntil ([] { return openMenu() == nullptr; })); // and its callback has run
     EXPECT_EQ (presets.getCurrentPresetName(), "Warm");
 }
 
@@ -456,14 +463,13 @@ TEST_F (OnScreen, CardOpensOverTheWindowAndClosesAgain)
     // Escape hides it at once and deletes it later.
     EXPECT_TRUE (panel->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (panel->isVisible());
-    pump (30);
+    vtest::deliverPendingMessages();
     EXPECT_EQ (host->infoPanel(), nullptr);
 
     // The settings button toggles it.
     click ("settings");
     ASSERT_NE (host->infoPanel(), nullptr);
     click ("settings");
-    pump (30);
     EXPECT_EQ (host->infoPanel(), nullptr);
 
     // New content rebuilds an open card at once and opens nothing when it is closed.
@@ -489,7 +495,7 @@ TEST_F (OnScreen, CardIsLeftAsTheUserLeftItUntilItsDeletionRuns)
     // Closed and opened again before the closed card's deletion has run.
     settings.triggerClick();
     settings.triggerClick();
-    pump (50);
+    vtest::deliverPendingMessages(); // both clicks, then the closed card's deletion
     auto* panel = host->infoPanel();
     ASSERT_NE (panel, nullptr);
     EXPECT_TRUE (panel->isVisible());
@@ -497,7 +503,7 @@ TEST_F (OnScreen, CardIsLeftAsTheUserLeftItUntilItsDeletionRuns)
     // Closed, and new content arrives before the closed card is gone: nothing opens.
     EXPECT_TRUE (panel->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     bar().setProductInfo (kq::makeProductInfo ("Other", "1.0", "Tagline"));
-    pump (50);
+    vtest::deliverPendingMessages();
     EXPECT_EQ (host->infoPanel(), nullptr);
 }
 
@@ -535,7 +541,7 @@ TEST_F (OnScreen, EditorClosedWithTheCardOpenEndsTheCardFirst)
     panel->addComponentListener (&whenTheCardGoes);
 
     editor.reset();
-    pump (50);
+    vtest::deliverPendingMessages();
     EXPECT_EQ (whenTheCardGoes.partsGone, 0) << "of " << whenTheCardGoes.parts.size();
 }
 
@@ -572,7 +578,7 @@ TEST_F (OnScreen, ClosingTheWindowWithAMenuOrDialogOpenIsSafe)
                      host->infoPanel() != nullptr)
             << i;
         host.reset();
-        pump (50);
+        vtest::deliverPendingMessages();
         EXPECT_EQ (openMenu(), nullptr) << i;
         EXPECT_EQ (openDialog(), nullptr) << i;
         EXPECT_EQ (findOnDesktop<juce::FileChooserDialogBox>(), nullptr) << i;

@@ -1,58 +1,21 @@
 #pragma once
 
 // Shared pieces of the header strip's tests: the editor's set-up of the bar in a host
-// component of the editor's size, a clean presets folder per test, and a way to let the
-// framework deliver its pending messages (clicks, async calls, modal callbacks).
+// component of the editor's size, and a clean presets folder per test.
 
 #include "brand/BrandBar.h"
 #include "brand/InfoPanel.h"
 #include "editor/HeaderStrip.h"
 #include "editor/LookAndFeel.h"
 #include "processor/PluginProcessor.h"
+#include "tests/MessageLoop.h"
 
 #include <BinaryData.h>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
-namespace juce
-{
-// The framework's own step of its message loop (juce_events); the shared code is built
-// without modal loops, so MessageManager::runDispatchLoopUntil is not there to call.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace brandtest
 {
-/** Delivers pending messages until none is left and at least the given time has passed. */
-inline void pump (int milliseconds = 10)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    for (;;)
-    {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
-        if (juce::Time::getMillisecondCounter() >= end)
-            return;
-        juce::Thread::sleep (1);
-    }
-}
-
-/** Pumps until a condition holds or a time-out passes; the condition's last answer. */
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 20000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return false;
-        pump (5);
-    }
-    return true;
-}
-
 /** The embedded logo as the editor decodes it. */
 inline juce::Image logoImage()
 {
@@ -108,7 +71,7 @@ struct PresetsTest : testing::Test
         folder().deleteRecursively();
         folder().createDirectory();
         presets.rescanUserPresets();
-        pump();
+        vtest::deliverPendingMessages();
     }
 
     juce::File folder() const { return presets.getPresetFolder(); }
@@ -123,7 +86,7 @@ struct PresetsTest : testing::Test
     void saveUserPreset (const juce::String& name)
     {
         ASSERT_TRUE (presets.saveUserPreset (name));
-        pump();
+        vtest::deliverPendingMessages();
     }
 };
 } // namespace brandtest

@@ -52,7 +52,7 @@ struct FakeOpener : testing::Test
     /** The arguments the opener got, once it has finished; empty when it never ran. */
     juce::StringArray opened (int timeoutMilliseconds = 20000)
     {
-        brandtest::pumpUntil ([this] { return log.existsAsFile(); }, timeoutMilliseconds);
+        vtest::pumpUntil ([this] { return log.existsAsFile(); }, timeoutMilliseconds);
         juce::StringArray lines;
         log.readLines (lines);
         lines.removeEmptyStrings();
@@ -177,5 +177,5 @@ TEST_F (FakeOpener, EveryOpenerIsReapedWhenItEnds)
         EXPECT_FALSE (opened().isEmpty());
     }
     // Not one left behind, running or defunct, without a further opening to prompt it.
-    EXPECT_TRUE (brandtest::pumpUntil ([] { return openerChildren().empty(); })) << openerChildren();
+    EXPECT_TRUE (vtest::pumpUntil ([] { return openerChildren().empty(); })) << openerChildren();
 }

@@ -154,7 +154,7 @@ TEST (InfoPanel, ClosesByTheCrossEscapeAndAClickOutsideTheCard)
 {
     Card card;
     card.closeButton().triggerClick();
-    brandtest::pump();
+    vtest::deliverPendingMessages();
     EXPECT_EQ (card.closed, 1);
 
     EXPECT_TRUE (card.panel.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));

@@ -13,11 +13,10 @@ set_source_files_properties(${VANTORY_BRAND_TEST_SOURCES} PROPERTIES COMPILE_OPT
 
 # Menus, dialogs and file choosers open windows: an X server of their own (Xvfb).
 # Labelled unit as well, so the sanitizer builds run them too. The knob kit beside it
-# for the pictures of the whole window.
+# for the whole window that one of them opens.
 add_executable(vantory_brand_gui_tests
     TestMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BrandBarWindowTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/BrandScreenshots.cpp
     ${CMAKE_CURRENT_LIST_DIR}/XServerWithoutWindowManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/XInput.cpp)
 vantory_use_shared_code(vantory_brand_gui_tests)

@@ -40,9 +40,7 @@ long allocationsOfOnePaint (int columns)
     r.peakReductionDb = -9.0f;
     display.setResult (r);
 
-    for (const float x : { 200.0f, 480.0f, 700.0f })
-        edtest::clickAt (display, { x, 100.0f });
-    display.mouseMove (edtest::mouseEvent (display, { 600.0f, 100.0f }, { 600.0f, 100.0f }));
+    edtest::clickEachThenHover (display, { 200.0f, 480.0f, 700.0f }, 600.0f, 100.0f);
 
     juce::Image image (juce::Image::ARGB, 952, 198, true, juce::SoftwareImageType());
     juce::Graphics g (image);

@@ -1,7 +1,8 @@
 #pragma once
 
 // A drum loop recorded through the real processor, and the results its engine publishes:
-// what the capture display shows in the editor. Used by the gallery and the display's benchmark.
+// what the capture display shows in the editor. Used by the editor's tests, the pictures
+// (tools/pictures) and the display's benchmark.
 
 #include "processor/PluginProcessor.h"
 

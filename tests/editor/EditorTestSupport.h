@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace edtest
 {
@@ -92,5 +93,14 @@ inline void clickAt (juce::Component& target, juce::Point<float> at)
 {
     target.mouseDown (mouseEvent (target, at, at));
     target.mouseUp (mouseEvent (target, at, at));
+}
+
+/** Clicks at each x of a row across a component, then leaves the mouse over another x of
+    it: on the capture display, the pins and the hover readout that a user sets. */
+inline void clickEachThenHover (juce::Component& target, std::initializer_list<float> clicksAt, float hoverAt, float y)
+{
+    for (const float x : clicksAt)
+        clickAt (target, { x, y });
+    target.mouseMove (mouseEvent (target, { hoverAt, y }, { hoverAt, y }));
 }
 } // namespace edtest

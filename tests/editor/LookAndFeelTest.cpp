@@ -1,5 +1,6 @@
-// The palette, the colour ids of PyrelLookAndFeel, and the combo box and
-// popup menu drawing at the pixels that catch real faults.
+// The palette, the colour ids of PyrelLookAndFeel and what the framework's own widgets
+// draw with them, and the combo box and popup menu drawing at the pixels that catch real
+// faults.
 
 #include "editor/LookAndFeel.h"
 #include "support/Typefaces.h"
@@ -34,48 +35,87 @@ TEST (Palette, HoldsTheThemeColours)
 TEST (PyrelLookAndFeel, SetsTheTwentyTwoColourIds)
 {
     const PyrelLookAndFeel lnf;
-    const std::pair<int, juce::uint32> expected[] = {
-        { 0x1005700, 0xff161514u }, // ResizableWindow background: window
-        { 0x1000b00, 0xff090808u }, // ComboBox background: well
-        { 0x1000a00, 0xffffe2c0u }, // ComboBox text: amberBright
-        { 0x1000c00, 0x28d7cfc4u }, // ComboBox outline: hairline
-        { 0x1000e00, 0xffc48452u }, // ComboBox arrow: copper
-        { 0x1000700, 0xff070706u }, // PopupMenu background: screen
-        { 0x1000600, 0xffe8e2d6u }, // PopupMenu text: text
-        { 0x1000900, 0xff7a4e32u }, // PopupMenu highlighted background: copperDark
-        { 0x1000800, 0xffffe2c0u }, // PopupMenu highlighted text: amberBright
-        { 0x1000102, 0xff9a958eu }, // TextButton text off: textDim
-        { 0x1000103, 0xffffe2c0u }, // TextButton text on: amberBright
-        { 0x1006501, 0xffe8e2d6u }, // ToggleButton text: text
-        { 0x1000204, 0xffffb060u }, // Caret: amber
-        { 0x1000200, 0xff070706u }, // TextEditor background: screen
-        { 0x1000201, 0xffffe2c0u }, // TextEditor text: amberBright
-        { 0x1000202, 0xff7a4e32u }, // TextEditor highlight: copperDark
-        { 0x1000203, 0xffffe2c0u }, // TextEditor highlighted text: amberBright
-        { 0x1000205, 0xff7a4e32u }, // TextEditor outline: copperDark
-        { 0x1000206, 0xffc48452u }, // TextEditor focused outline: copper
-        { 0x1001800, 0xff070706u }, // AlertWindow background: screen
-        { 0x1001810, 0xffe8e2d6u }, // AlertWindow text: text
-        { 0x1001820, 0xff7a4e32u }, // AlertWindow outline: copperDark
+    using P = juce::PopupMenu;
+    using T = juce::TextEditor;
+    const std::pair<int, juce::Colour> expected[] = {
+        { juce::ResizableWindow::backgroundColourId, Palette::window },
+        { juce::ComboBox::backgroundColourId, Palette::well },
+        { juce::ComboBox::textColourId, Palette::amberBright },
+        { juce::ComboBox::outlineColourId, Palette::hairline },
+        { juce::ComboBox::arrowColourId, Palette::copper },
+        { P::backgroundColourId, Palette::screen },
+        { P::textColourId, Palette::text },
+        { P::highlightedBackgroundColourId, Palette::copperDark },
+        { P::highlightedTextColourId, Palette::amberBright },
+        { juce::TextButton::textColourOffId, Palette::textDim },
+        { juce::TextButton::textColourOnId, Palette::amberBright },
+        { juce::ToggleButton::textColourId, Palette::text },
+        { juce::CaretComponent::caretColourId, Palette::amber },
+        { T::backgroundColourId, Palette::screen },
+        { T::textColourId, Palette::amberBright },
+        { T::highlightColourId, Palette::copperDark },
+        { T::highlightedTextColourId, Palette::amberBright },
+        { T::outlineColourId, Palette::copperDark },
+        { T::focusedOutlineColourId, Palette::copper },
+        { juce::AlertWindow::backgroundColourId, Palette::screen },
+        { juce::AlertWindow::textColourId, Palette::text },
+        { juce::AlertWindow::outlineColourId, Palette::copperDark },
     };
-    for (const auto& [id, argb] : expected)
+    for (const auto& [id, colour] : expected)
     {
         EXPECT_TRUE (lnf.isColourSpecified (id)) << std::hex << id;
-        EXPECT_EQ (lnf.findColour (id).getARGB(), argb) << std::hex << id;
+        EXPECT_EQ (lnf.findColour (id), colour) << std::hex << id;
     }
-
-    // The ids are the framework's.
-    EXPECT_EQ ((int) juce::ResizableWindow::backgroundColourId, 0x1005700);
-    EXPECT_EQ ((int) juce::ComboBox::arrowColourId, 0x1000e00);
-    EXPECT_EQ ((int) juce::PopupMenu::highlightedBackgroundColourId, 0x1000900);
-    EXPECT_EQ ((int) juce::TextEditor::focusedOutlineColourId, 0x1000206);
-    EXPECT_EQ ((int) juce::AlertWindow::outlineColourId, 0x1001820);
-    EXPECT_EQ ((int) juce::ToggleButton::textColourId, 0x1006501);
 
     // Not set by the theme: the base (dark) scheme's section header colour stays.
     const juce::LookAndFeel_V4 base;
     EXPECT_EQ (lnf.findColour (juce::PopupMenu::headerTextColourId),
                base.findColour (juce::PopupMenu::headerTextColourId));
+}
+
+// The framework draws these widgets itself, in the colours it finds: under the theme, a
+// window's background, a text box and a toggle button's label come out in the theme's.
+TEST (PyrelLookAndFeel, WidgetsThatTheFrameworkDrawsTakeTheThemeColours)
+{
+    PyrelLookAndFeel lnf;
+
+    juce::ResizableWindow window ("window", false);
+    window.setLookAndFeel (&lnf);
+    window.setSize (60, 40);
+    EXPECT_TRUE (near (pixel (window.createComponentSnapshot (window.getLocalBounds()), 30, 20), Palette::window, 0));
+    window.setLookAndFeel (nullptr);
+
+    // Text wide enough to cover whole pixels; a box without the keyboard focus.
+    juce::TextEditor box;
+    box.setLookAndFeel (&lnf);
+    box.setFont (juce::Font (40.0f, juce::Font::bold));
+    box.setSize (200, 60);
+    box.setText ("IIII");
+    const auto boxImage = box.createComponentSnapshot (box.getLocalBounds());
+    EXPECT_TRUE (near (pixel (boxImage, 190, 30), Palette::screen, 0));    // right of the text
+    EXPECT_TRUE (near (pixel (boxImage, 100, 0), Palette::copperDark, 0)); // the outline
+    EXPECT_TRUE (near (pixel (boxImage, 100, 59), Palette::copperDark, 0));
+    juce::Colour brightest;
+    for (int y = 2; y < 58; ++y)
+        for (int x = 2; x < 150; ++x)
+            if (edtest::luminance (pixel (boxImage, x, y)) > edtest::luminance (brightest))
+                brightest = pixel (boxImage, x, y);
+    EXPECT_TRUE (near (brightest, Palette::amberBright)); // where the text covers a pixel whole
+    box.setLookAndFeel (nullptr);
+
+    // The label is drawn on nothing: where it covers a pixel most, the pixel has its colour.
+    juce::ToggleButton toggle ("IIII");
+    toggle.setLookAndFeel (&lnf);
+    toggle.setSize (120, 24);
+    const auto toggleImage = toggle.createComponentSnapshot (toggle.getLocalBounds());
+    juce::Colour label = juce::Colours::transparentBlack;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 30; x < 120; ++x)
+            if (pixel (toggleImage, x, y).getAlpha() > label.getAlpha())
+                label = pixel (toggleImage, x, y);
+    EXPECT_GT (label.getAlpha(), 150);
+    EXPECT_TRUE (near (label, Palette::text.withAlpha (label.getAlpha())));
+    toggle.setLookAndFeel (nullptr);
 }
 
 TEST (PyrelLookAndFeel, FontsOfMenusAndComboBoxes)

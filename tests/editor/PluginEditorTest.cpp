@@ -9,6 +9,7 @@
 #include "tests/editor/DrumLoopCapture.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/editor/EditorWindowSupport.h"
+#include "tests/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -30,36 +31,6 @@ namespace
 const juce::Colour grey { 0xff9a958eu };
 const juce::Colour red { 0xffc12c21u };
 const juce::Colour amber { 0xffffb060u };
-
-bool waitUntil (const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
-    }
-    return true;
-}
-
-// Waits until the engine has published nothing new for a while, so that the next change
-// of its count is most likely the next pass's (a slow machine may still be in a pass).
-bool waitUntilEngineIsIdle (KSVVantoryAudioProcessor& processor)
-{
-    int seen = processor.engine.getGeneration();
-    auto quietSince = std::chrono::steady_clock::now();
-    return waitUntil (
-        [&]
-        {
-            if (const int now = processor.engine.getGeneration(); now != seen)
-            {
-                seen = now;
-                quietSince = std::chrono::steady_clock::now();
-            }
-            return std::chrono::steady_clock::now() - quietSince > std::chrono::milliseconds (250);
-        });
-}
 
 void setParameter (KSVVantoryAudioProcessor& processor, const char* id, float value)
 {
@@ -186,7 +157,7 @@ struct Controls
 // Ticks until the display shows a picture.
 bool tickUntilPicture (KSVVantoryAudioProcessorEditor& editor, const Controls& ui)
 {
-    return waitUntil (
+    return vtest::pumpUntil (
         [&]
         {
             tick (editor);
@@ -218,15 +189,25 @@ struct EditorTest : testing::Test
     bool waitForPicture() { return tickUntilPicture (*editor, *ui); }
 };
 
-// A drum loop of 8 s captured before the window opens.
+// A drum loop of 8 s captured before the window opens, which the engine has not simulated
+// yet: it runs no pass while nothing shows its pictures.
 struct CapturedEditorTest : testing::Test
 {
     edtest::DrumLoopCapture capture { 940 };
     KSVVantoryAudioProcessor& processor = capture.processor;
+    const int generationBeforeOpening = processor.engine.getGeneration();
     std::unique_ptr<KSVVantoryAudioProcessorEditor> editor = openEditor (processor);
     Controls ui { *editor };
 
     bool waitForPicture() { return tickUntilPicture (*editor, ui); }
+
+    // Waits until the engine has published this many passes since the window opened (each
+    // counts one in its generation): one as the window opens, one for the captured state
+    // its first tick finds. With as many published as were asked for, the engine rests.
+    bool waitForPublishedPasses (int passes)
+    {
+        return vtest::pumpUntil ([&] { return processor.engine.getGeneration() - generationBeforeOpening == passes; });
+    }
 };
 } // namespace
 
@@ -580,7 +561,7 @@ TEST_F (EditorTest, ZoomAsksTheEngineForTheNewView)
 
     // 80 % of the capture, anchored under the mouse: the picture then starts inside it.
     ui->wheelUp();
-    EXPECT_TRUE (waitUntil (
+    EXPECT_TRUE (vtest::pumpUntil (
         [this]
         {
             tick (*editor);
@@ -597,12 +578,13 @@ TEST_F (CapturedEditorTest, WindowOpenedOnAFinishedCaptureCatchesUpOnItsFirstTic
     EXPECT_TRUE (ui.shows ("CAPTURED  8.00 s @ 48.0 kHz", amber, "RECAPTURE", false));
     EXPECT_FALSE (ui.hasPicture());
 
-    // With the engine idle and already at the editor's 940 columns, the first tick wakes
-    // it for the captured state alone, and the next tick after it publishes shows it.
-    ASSERT_TRUE (waitUntilEngineIsIdle (processor));
+    // With the engine at rest after the pass for the opened window, and already at the
+    // editor's 940 columns, the first tick wakes it for the captured state alone, and the
+    // next tick after it publishes shows it.
+    ASSERT_TRUE (waitForPublishedPasses (1));
     const int before = processor.engine.getGeneration();
     tick (*editor);
-    EXPECT_TRUE (waitUntil ([&] { return processor.engine.getGeneration() != before; }));
+    EXPECT_TRUE (vtest::pumpUntil ([&] { return processor.engine.getGeneration() != before; }));
     tick (*editor);
     EXPECT_TRUE (ui.hasPicture());
     EXPECT_TRUE (ui.suggest.isEnabled());
@@ -619,7 +601,7 @@ TEST_F (CapturedEditorTest, NewPictureReachesTheDisplayAtTheFirstTickAfterItIsPu
     // Published means both: the new result is there and the engine's count has moved.
     childAt<PyrelKnob> (*editor, 100, 500).slider.setValue (-40.0, juce::sendNotificationSync);
     SimulationResult published;
-    ASSERT_TRUE (waitUntil (
+    ASSERT_TRUE (vtest::pumpUntil (
         [&]
         {
             return processor.engine.getGeneration() != before && processor.engine.getLatestResult (published) &&
@@ -634,6 +616,7 @@ TEST_F (CapturedEditorTest, NewPictureReachesTheDisplayAtTheFirstTickAfterItIsPu
 TEST_F (CapturedEditorTest, HostAutomationIsSimulatedOnlyForAnOpenWindowWhichNeverShowsAnOutdatedPicture)
 {
     const auto opened = std::chrono::steady_clock::now();
+    ASSERT_TRUE (waitForPublishedPasses (1)); // so that the first tick asks for a pass of its own
     ASSERT_TRUE (waitForPicture());
     const auto firstPicture = std::chrono::steady_clock::now() - opened;
     const auto column = 470;
@@ -641,10 +624,10 @@ TEST_F (CapturedEditorTest, HostAutomationIsSimulatedOnlyForAnOpenWindowWhichNev
     const auto pictureFor = [&] (float threshold, SimulationResult& r)
     { return processor.engine.getLatestResult (r) && std::abs (r.settings.threshold - threshold) < 0.01f; };
 
-    // Closed, the window leaves the host's automation unsimulated (once a pass it asked
-    // for has ended).
+    // Closed, the window leaves the host's automation unsimulated (once the passes it asked
+    // for have ended).
+    ASSERT_TRUE (waitForPublishedPasses (2));
     editor.reset();
-    ASSERT_TRUE (waitUntilEngineIsIdle (processor));
     const int closed = processor.engine.getGeneration();
     automateThreshold (processor, -22.0f, -40.0f);
     std::this_thread::sleep_for (
@@ -674,7 +657,7 @@ TEST_F (CapturedEditorTest, HostAutomationIsSimulatedOnlyForAnOpenWindowWhichNev
 
     // Open, it follows the automation as it always did.
     automateThreshold (processor, -40.0f, -10.0f);
-    EXPECT_TRUE (waitUntil (
+    EXPECT_TRUE (vtest::pumpUntil (
         [&]
         {
             tick (*editor);

@@ -5,13 +5,14 @@
 // screen there (ImageMagick's import), to look at.
 
 #include "editor/LookAndFeel.h"
-#include "tests/editor/DesktopTestSupport.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/MessageLoop.h"
+#include "tests/ScreenGrab.h"
 
 #include <gtest/gtest.h>
 
 using edtest::near;
-using edtest::pumpMessages;
+using vtest::pump;
 
 namespace
 {
@@ -29,9 +30,8 @@ juce::Component* openMenuWindow()
 
 juce::Component* waitForMenuWindow()
 {
-    for (int attempt = 0; attempt < 100 && openMenuWindow() == nullptr; ++attempt)
-        pumpMessages (20);
-    pumpMessages (100); // let it paint
+    vtest::pumpUntil ([] { return openMenuWindow() != nullptr; }, 2000);
+    pump (100); // let it paint
     return openMenuWindow();
 }
 
@@ -39,7 +39,7 @@ void grabScreen (const juce::String& name)
 {
     const auto folder = juce::SystemStats::getEnvironmentVariable ("VANTORY_SCREENSHOTS", {});
     if (folder.isNotEmpty())
-        edtest::grabScreen (juce::File (folder).getChildFile (name + ".png"));
+        vtest::grabScreen (juce::File (folder).getChildFile (name + ".png"));
 }
 
 // A window holding what opens the menus: a combo box with the track types, as the
@@ -73,7 +73,7 @@ struct MenuHost : juce::Component
     ~MenuHost() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessages (50);
+        pump (50);
         setLookAndFeel (nullptr);
     }
 
@@ -126,7 +126,7 @@ protected:
     {
         juce::Desktop::getInstance().setGlobalScaleFactor (GetParam());
         host = std::make_unique<MenuHost>();
-        pumpMessages (100);
+        pump (100);
     }
 
     void TearDown() override
@@ -138,7 +138,7 @@ protected:
     juce::Component* open (const Case& c)
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessages (50);
+        pump (50);
         if (c.comboList)
             host->box.showPopup();
         else

@@ -9,7 +9,6 @@ set(VANTORY_EDITOR_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/TypefacesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LampButtonTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ArtTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/GalleryTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CaptureDisplayTest.cpp
     ${PROJECT_SOURCE_DIR}/tools/artgen/ArtRenderer.cpp
     ${PROJECT_SOURCE_DIR}/tools/artgen/Preview.cpp
@@ -19,7 +18,7 @@ set_source_files_properties(${VANTORY_EDITOR_TEST_SOURCES} PROPERTIES COMPILE_OP
 
 # Menus and the guided tour opened for real need a display, where showing and keyboard
 # focus matter: a program of their own, run under Xvfb, with the knob kit beside it for
-# the tour's pictures.
+# the window the tour runs in.
 add_executable(vantory_editor_gui_tests
     ${PROJECT_SOURCE_DIR}/tests/host/HostMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PopupMenuTest.cpp
@@ -51,7 +50,6 @@ add_executable(vantory_editor_tests
     ${PROJECT_SOURCE_DIR}/tests/TestMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PluginEditorTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorSettingsTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/EditorWindowGallery.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TourOverlayTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HostThreadSaveTest.cpp)
 vantory_use_shared_code(vantory_editor_tests)

@@ -1,74 +1,22 @@
 // The guided tour in a real window under Xvfb, where showing and keyboard focus matter:
 // the start that waits for the window to show, keys and clicks through the window's own
-// event routing, the finish that the next window remembers, and pictures of every step.
+// event routing, the finish that the next window remembers, and a glide without a trail.
 
 #include "editor/PluginEditor.h"
-#include "tests/editor/DesktopTestSupport.h"
-#include "tests/editor/DrumLoopCapture.h"
-#include "tests/editor/EditorTestSupport.h"
 #include "tests/editor/TourTestSupport.h"
+#include "tests/MessageLoop.h"
+#include "tests/ScreenGrab.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-using edtest::pumpMessages;
-using edtest::pumpMessagesUntil;
 using edtest::buttonOf;
+using edtest::EditorWindow;
 using edtest::overlayOf;
 
 namespace
 {
-// The editor in a window of its own at the screen's top left, as a host would show it.
-struct EditorWindow
-{
-    std::unique_ptr<KSVVantoryAudioProcessorEditor> editor;
-
-    explicit EditorWindow (KSVVantoryAudioProcessor& processor)
-        : editor (std::make_unique<KSVVantoryAudioProcessorEditor> (processor))
-    {
-    }
-
-    ~EditorWindow() { editor->removeFromDesktop(); }
-
-    void show()
-    {
-        editor->setTopLeftPosition (0, 0);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        editor->toFront (true);
-        editor->grabKeyboardFocus();
-    }
-
-    TourOverlay& tour() { return overlayOf (*editor); }
-
-    bool tourRuns() { return tour().isShowing(); }
-
-    // A key as the window's peer hands it on; whether some component used it.
-    bool press (int key, juce::ModifierKeys mods = {})
-    {
-        return editor->getPeer()->handleKeyPress (juce::KeyPress (key, mods, 0));
-    }
-
-    // A click of the left button at a point of the editor, through the window's peer.
-    void clickAt (juce::Point<int> at)
-    {
-        auto* peer = editor->getPeer();
-        const auto position = peer->getComponent().getLocalPoint (editor.get(), at).toFloat();
-        const auto time = juce::Time::getCurrentTime().toMilliseconds();
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, {},
-                                juce::MouseInputSource::defaultPressure, 0.0f, time);
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position,
-                                juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure, 0.0f,
-                                time + 1);
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, {},
-                                juce::MouseInputSource::defaultPressure, 0.0f, time + 2);
-        pumpMessages (30); // a button's click arrives as a message
-    }
-
-    void click (juce::Button& button) { clickAt (editor->getLocalArea (&button, button.getLocalBounds()).getCentre()); }
-};
-
 struct TourWindow : testing::Test
 {
     KSVVantoryAudioProcessor processor;
@@ -80,62 +28,28 @@ struct TourWindow : testing::Test
     {
         auto w = std::make_unique<EditorWindow> (processor);
         w->show();
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return w->tourRuns(); }, 2000));
+        EXPECT_TRUE (vtest::pumpUntil ([&] { return w->tourRuns(); }, 2000));
         return w;
     }
 };
 } // namespace
 
 //==============================================================================
-// Not a check: with VANTORY_SCREENSHOTS set to a folder, every step of the tour at 1x and
-// 2x, grabbed from the screen there; the 2x pictures need a screen of 2120 x 1280 or more:
-//
-//   VANTORY_SCREENSHOTS=/tmp/shots xvfb-run -a -s "-screen 0 2400x1400x24" vantory_editor_gui_tests
-TEST_F (TourWindow, PicturesOfEveryStep)
-{
-    const juce::File folder (juce::SystemStats::getEnvironmentVariable ("VANTORY_SCREENSHOTS", {}));
-    if (folder == juce::File())
-        GTEST_SKIP() << "set VANTORY_SCREENSHOTS to the folder to write into";
-    ASSERT_TRUE (folder.createDirectory());
-
-    // Over a drum loop's picture, as a user who captured something first would see it.
-    edtest::DrumLoopCapture capture { 940 };
-    for (const float scale : { 1.0f, 2.0f })
-    {
-        juce::Desktop::getInstance().setGlobalScaleFactor (scale);
-        edtest::forgetTourSeen();
-        auto w = std::make_unique<EditorWindow> (capture.processor);
-        w->show();
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return w->tourRuns(); }, 2000));
-        for (int step = 0; step < 9; ++step)
-        {
-            w->tour().goToStep (step);
-            pumpMessagesUntil ([&] { return ! w->tour().isTimerRunning(); }, 3000);
-            pumpMessages (600); // the NEXT lamp's fade
-            const auto file =
-                folder.getChildFile ("tour-" + juce::String (scale, 0) + "x-step" + juce::String (step + 1) + ".png");
-            const juce::Rectangle<int> window (juce::roundToInt (1060 * scale), juce::roundToInt (640 * scale));
-            EXPECT_TRUE (edtest::grabScreen (file, window)) << file.getFullPathName();
-        }
-    }
-    juce::Desktop::getInstance().setGlobalScaleFactor (1.0f);
-}
-
 TEST_F (TourWindow, StartsOnceTheWindowShowsAndGivesUpAfterThirtyOneChecks)
 {
     // Neither is on the screen at first; one shows after a second, the other after the
     // last check, 6.2 s after it was opened.
     EditorWindow early (processor), late (processor);
-    pumpMessages (1000);
+    vtest::pump (1000);
     EXPECT_FALSE (early.tour().isVisible());
     early.show();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return early.tourRuns(); }, 400));
+    ASSERT_TRUE (vtest::pumpUntil ([&] { return early.tourRuns(); }, 400));
     EXPECT_EQ (early.tour().getCurrentStep(), 0);
     EXPECT_TRUE (early.tour().hasKeyboardFocus (false));
 
-    pumpMessages (5800);
+    vtest::pump (5800);
     late.show();
-    pumpMessages (600);
+    vtest::pump (600);
     EXPECT_FALSE (late.tour().isVisible());
     EXPECT_FALSE (edtest::tourSeen()); // the next window tries again
 }
@@ -188,7 +102,7 @@ TEST_F (TourWindow, KeepsTheKeysWhenItsWindowBecomesActiveAfterTheStart)
     window.setContentNonOwned (&editor, true);
     window.setVisible (true);
     auto& tour = overlayOf (editor);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return tour.isShowing(); }, 2000));
+    ASSERT_TRUE (vtest::pumpUntil ([&] { return tour.isShowing(); }, 2000));
 
     window.grabKeyboardFocus();
     EXPECT_TRUE (tour.hasKeyboardFocus (false));
@@ -245,7 +159,7 @@ TEST_F (TourWindow, EveryEndingIsRememberedByTheNextWindow)
         }
         EditorWindow next (processor);
         next.show();
-        pumpMessages (700);
+        vtest::pump (700);
         EXPECT_FALSE (next.tour().isVisible());
     }
 }
@@ -268,24 +182,28 @@ TEST_F (TourWindow, WindowClosedBeforeTheStartIsLeftAlone)
         EditorWindow w (processor);
         w.show();
     }
-    pumpMessages (500); // the pending check finds no editor
-    SUCCEED();
+    // The closed window's check was due before the first one of a window opened after it:
+    // once that window's tour runs, the closed one has gone without remembering anything.
+    auto next = openWithTour();
+    ASSERT_TRUE (next->tourRuns());
+    EXPECT_EQ (next->tour().getCurrentStep(), 0);
+    EXPECT_FALSE (edtest::tourSeen());
 }
 
 TEST_F (TourWindow, GlideLeavesNoTrailOnTheScreen)
 {
     auto w = openWithTour();
     w->press (juce::KeyPress::rightKey);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! w->tour().isTimerRunning(); }, 3000));
+    ASSERT_TRUE (vtest::pumpUntil ([&] { return ! w->tour().isTimerRunning(); }, 3000));
     w->press (juce::KeyPress::rightKey); // from CAPTURE to the display: the ring travels
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! w->tour().isTimerRunning(); }, 3000));
-    pumpMessages (300); // the last paint
+    ASSERT_TRUE (vtest::pumpUntil ([&] { return ! w->tour().isTimerRunning(); }, 3000));
+    vtest::pump (300); // the last paint
 
     // The screen, repainted tick by tick only where the ring and the card changed, shows
     // the bright amber of one whole paint and no more: no piece of the ring's outline is
     // left on the way.
     const juce::TemporaryFile grab (".png");
-    ASSERT_TRUE (edtest::grabScreen (grab.getFile(), w->editor->getScreenBounds()));
+    ASSERT_TRUE (vtest::grabScreen (grab.getFile(), w->editor->getScreenBounds()));
     const auto screen = juce::ImageFileFormat::loadFrom (grab.getFile());
     const auto whole = w->editor->createComponentSnapshot (w->editor->getLocalBounds(), true, 1.0f);
     ASSERT_EQ (screen.getBounds(), whole.getBounds());

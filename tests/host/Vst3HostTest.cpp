@@ -55,6 +55,23 @@ struct Vst3Host : testing::Test
     }
 };
 
+// A host that restores the state of one instance into a second one.
+struct Vst3HostTwoInstances : Vst3Host
+{
+    std::unique_ptr<juce::AudioPluginInstance> first, second;
+
+    void SetUp() override
+    {
+        Vst3Host::SetUp();
+        if (HasFatalFailure())
+            return;
+        first = makeInstance();
+        second = makeInstance();
+        ASSERT_NE (first, nullptr);
+        ASSERT_NE (second, nullptr);
+    }
+};
+
 // JUCE's VST3 host keeps the effect's own blob, base64-encoded, in its own wrapper.
 std::unique_ptr<juce::XmlElement> effectState (juce::AudioPluginInstance& instance)
 {
@@ -77,6 +94,22 @@ void restoreEffectState (juce::AudioPluginInstance& instance, const juce::XmlEle
     juce::MemoryBlock hostState;
     juce::AudioProcessor::copyXmlToBinary (wrapper, hostState);
     instance.setStateInformation (hostState.getData(), (int) hostState.getSize());
+}
+
+// The first instance's effect state, changed as another session would have it, restored
+// into the second instance: what the second then keeps.
+std::unique_ptr<juce::XmlElement> restoredFrom (juce::AudioPluginInstance& first, juce::AudioPluginInstance& second,
+                                                const std::function<void (juce::XmlElement& state)>& change)
+{
+    auto state = effectState (first);
+    if (state == nullptr)
+    {
+        ADD_FAILURE() << "the first instance keeps no state of the effect's";
+        return {};
+    }
+    change (*state);
+    restoreEffectState (second, *state);
+    return effectState (second);
 }
 
 // Resident memory of this process, in bytes.
@@ -430,13 +463,8 @@ TEST_F (Vst3Host, PassesAudioThroughWhileParametersAreAutomated)
     instance->releaseResources();
 }
 
-TEST_F (Vst3Host, StateRestoresIntoASecondInstance)
+TEST_F (Vst3HostTwoInstances, StateRestoresIntoASecondInstance)
 {
-    auto first = makeInstance();
-    auto second = makeInstance();
-    ASSERT_NE (first, nullptr);
-    ASSERT_NE (second, nullptr);
-
     const float values[] = { 0.3f, 0.5f, 0.25f, 0.6f, 0.7f, 0.1f, 0.4f, 0.45f, 1.0f };
     for (int i = 0; i < 9; ++i)
         first->getParameters()[i]->setValueNotifyingHost (values[i]);
@@ -451,27 +479,22 @@ TEST_F (Vst3Host, StateRestoresIntoASecondInstance)
             << expectedParameters[i].name;
 }
 
-TEST_F (Vst3Host, SlotBStaysActiveAcrossARestore)
+TEST_F (Vst3HostTwoInstances, SlotBStaysActiveAcrossARestore)
 {
-    auto first = makeInstance();
-    auto second = makeInstance();
-    ASSERT_NE (first, nullptr);
-    ASSERT_NE (second, nullptr);
-
     // A session that worked on B: the tree says so, and the live values are B's.
     first->getParameters()[0]->setValueNotifyingHost (0.5f); // threshold -30 dB
-    auto state = effectState (*first);
-    ASSERT_NE (state, nullptr);
-    auto* ab = state->getChildByName ("AB");
-    ASSERT_NE (ab, nullptr);
-    ab->setAttribute ("slot", 1);
-    auto* slotB = ab->createNewChildElement ("SlotB");
-    slotB->setAttribute ("threshold", 0.5);
-    ab->getChildByName ("SlotA")->setAttribute ("threshold", 0.9);
-    restoreEffectState (*second, *state);
+    const auto saved = restoredFrom (*first, *second,
+                                     [] (juce::XmlElement& state)
+                                     {
+                                         auto* ab = state.getChildByName ("AB");
+                                         ASSERT_NE (ab, nullptr);
+                                         ab->setAttribute ("slot", 1);
+                                         auto* slotB = ab->createNewChildElement ("SlotB");
+                                         slotB->setAttribute ("threshold", 0.5);
+                                         ab->getChildByName ("SlotA")->setAttribute ("threshold", 0.9);
+                                     });
 
     EXPECT_FLOAT_EQ (second->getParameters()[0]->getValue(), 0.5f);
-    const auto saved = effectState (*second);
     ASSERT_NE (saved, nullptr);
     ASSERT_NE (saved->getChildByName ("AB"), nullptr);
     EXPECT_EQ (saved->getChildByName ("AB")->getIntAttribute ("slot"), 1);
@@ -496,29 +519,24 @@ TEST_F (Vst3Host, OlderProjectWithSomeParametersStillLoads)
             << expectedParameters[defaulted].name;
 }
 
-TEST_F (Vst3Host, CurrentPresetComesBackWithTheHostsState)
+TEST_F (Vst3HostTwoInstances, CurrentPresetComesBackWithTheHostsState)
 {
-    auto first = makeInstance();
-    auto second = makeInstance();
-    ASSERT_NE (first, nullptr);
-    ASSERT_NE (second, nullptr);
-
     // What an instance with "Smash" loaded and then modified keeps in its state.
-    auto state = effectState (*first);
-    ASSERT_NE (state, nullptr);
-    auto* record = state->createNewChildElement ("KQ_PRESET");
-    record->setAttribute ("name", "Smash");
-    record->setAttribute ("factory", 1);
-    auto* loaded = record->createNewChildElement ("LOADED");
-    for (const auto& [id, value] : { std::pair<const char*, double> { "threshold", -30.0 }, { "ratio", 10.0 } })
-    {
-        auto* param = loaded->createNewChildElement ("PARAM");
-        param->setAttribute ("id", id);
-        param->setAttribute ("value", value);
-    }
-    restoreEffectState (*second, *state);
-
-    const auto saved = effectState (*second);
+    const auto saved = restoredFrom (
+        *first, *second,
+        [] (juce::XmlElement& state)
+        {
+            auto* record = state.createNewChildElement ("KQ_PRESET");
+            record->setAttribute ("name", "Smash");
+            record->setAttribute ("factory", 1);
+            auto* loaded = record->createNewChildElement ("LOADED");
+            for (const auto& [id, value] : { std::pair<const char*, double> { "threshold", -30.0 }, { "ratio", 10.0 } })
+            {
+                auto* param = loaded->createNewChildElement ("PARAM");
+                param->setAttribute ("id", id);
+                param->setAttribute ("value", value);
+            }
+        });
     ASSERT_NE (saved, nullptr);
     auto* restored = saved->getChildByName ("KQ_PRESET");
     ASSERT_NE (restored, nullptr);

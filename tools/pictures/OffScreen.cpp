@@ -1,22 +1,36 @@
-// Not a check: draws the editor's real widgets (lamp buttons in every state, a combo
-// box at rest, active and disabled, and a popup menu's items) into one PNG, to look at.
-//
-//   VANTORY_GALLERY=/tmp/gallery.png vantory_tests --gtest_also_run_disabled_tests --gtest_filter='*Gallery*'
+// The pictures drawn off the screen: the editor's widgets on one sheet, the capture display
+// in the states a user meets, and the whole window over a real processor.
+
+#include "tools/pictures/Pictures.h"
 
 #include "editor/CaptureDisplay.h"
 #include "editor/LampButton.h"
 #include "editor/LookAndFeel.h"
+#include "editor/PluginEditor.h"
 #include "tests/editor/DrumLoopCapture.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/editor/EditorWindowSupport.h"
 
-#include <gtest/gtest.h>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <tuple>
 
-TEST (EditorGallery, DISABLED_WritesThePicture)
+namespace pictures
 {
-    const auto path = juce::SystemStats::getEnvironmentVariable ("VANTORY_GALLERY", {});
-    if (path.isEmpty())
-        GTEST_SKIP() << "set VANTORY_GALLERY to the PNG file to write";
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    if (! out.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, out))
+        return failed ("cannot write " + file.getFullPathName());
+    return true;
+}
 
+// Lamp buttons in every state, combo boxes at rest, active and disabled, a popup menu's
+// items, the panels and the theme's fonts: widgets.png at 2x.
+bool writeWidgets (const juce::File& folder)
+{
     constexpr int scale = 2;
     juce::Image image (juce::Image::ARGB, 560 * scale, 330 * scale, true, juce::SoftwareImageType());
     juce::Graphics g (image);
@@ -100,6 +114,8 @@ TEST (EditorGallery, DISABLED_WritesThePicture)
     at (14, 196,
         [&] (juce::Graphics& gg)
         {
+            // Where windows cannot be see-through, the background fills all it may paint.
+            gg.reduceClipRegion (0, 0, 200, 120);
             lnf.drawPopupMenuBackground (gg, 200, 120);
             const char* items[] = { "VOCAL", "DRUMS", "", "BASS", "ROOM / OVERHEADS" };
             for (int i = 0; i < 5; ++i)
@@ -125,25 +141,15 @@ TEST (EditorGallery, DISABLED_WritesThePicture)
             gg.drawText ("THRESHOLD", 0, 104, 300, 16, juce::Justification::centredLeft);
         });
 
-    juce::PNGImageFormat png;
-    juce::FileOutputStream out { juce::File (path) };
-    ASSERT_TRUE (out.openedOk());
-    out.setPosition (0);
-    out.truncate();
-    EXPECT_TRUE (png.writeImageToStream (image, out));
+    return writePng (image, folder.getChildFile ("widgets.png"));
 }
 
 // The capture display as the editor drives it, with the engine's results for a drum loop
 // captured through the processor: empty, the whole capture, zoomed in with pins, hovering
-// near the left and the right edge, and the same view played hot enough that its traces run
-// under every text; beside VANTORY_GALLERY at 1x and 2x
-// (<name>-display-1x.png, <name>-display-2x.png).
-TEST (EditorGallery, DISABLED_WritesTheCaptureDisplay)
+// near the left and the right edge, and the same view played hot enough that its traces
+// run under every text; one sheet at 1x and one at 2x (display-1x.png, display-2x.png).
+bool writeCaptureDisplay (const juce::File& folder)
 {
-    const auto path = juce::File (juce::SystemStats::getEnvironmentVariable ("VANTORY_GALLERY", {}));
-    if (path == juce::File())
-        GTEST_SKIP() << "set VANTORY_GALLERY to the PNG file to write";
-
     constexpr int states = 6, w = 952, h = 198, gap = 12;
     std::vector<juce::Image> sheets;
     for (const int scale : { 1, 2 })
@@ -210,12 +216,94 @@ TEST (EditorGallery, DISABLED_WritesTheCaptureDisplay)
     shoot();
 
     for (const int scale : { 1, 2 })
+        if (! writePng (sheets[(size_t) scale - 1], folder.getChildFile ("display-" + juce::String (scale) + "x.png")))
+            return false;
+    return true;
+}
+
+namespace
+{
+// The editor's window at 1x and 2x: window-<state>-1x.png and window-<state>-2x.png.
+bool writeWindow (KSVVantoryAudioProcessorEditor& editor, const juce::File& folder, const juce::String& state)
+{
+    // A paint starts each lamp's fade, whose timer no message loop runs here: finish the fades.
+    editor.createComponentSnapshot (editor.getLocalBounds());
+    for (auto* child : editor.getChildren())
+        if (auto* lamp = dynamic_cast<LampButton*> (child))
+            for (int i = 0; i < 60; ++i)
+                lamp->timerCallback();
+
+    for (const int scale : { 1, 2 })
+        if (! writePng (editor.createComponentSnapshot (editor.getLocalBounds(), true, (float) scale),
+                        folder.getChildFile ("window-" + state + "-" + juce::String (scale) + "x.png")))
+            return false;
+    return true;
+}
+
+void play (KSVVantoryAudioProcessor& processor, int blocks)
+{
+    juce::AudioBuffer<float> block (2, 480);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < blocks; ++b)
     {
-        const auto file =
-            path.getSiblingFile (path.getFileNameWithoutExtension() + "-display-" + juce::String (scale) + "x.png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (sheets[(size_t) scale - 1], out));
+        for (int i = 0; i < 480; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                block.setSample (ch, i, 0.4f * (float) std::sin (0.03 * (b * 480 + i)));
+        processor.processBlock (block, midi);
     }
 }
+
+// Ticks as the window's timer would for two seconds, long enough for the engine's picture
+// of the current settings to be shown; whether the engine has published one.
+bool settle (KSVVantoryAudioProcessor& processor, KSVVantoryAudioProcessorEditor& editor)
+{
+    for (int i = 0; i < 200; ++i)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        edtest::tick (editor);
+    }
+    SimulationResult r;
+    return processor.engine.getLatestResult (r) || failed ("the engine published no picture");
+}
+} // namespace
+
+// The whole window over a real processor in the states a user meets: nothing captured,
+// armed, recording, and a drum loop captured with pins, a hover readout and a SUGGEST summary.
+bool writeWindowStates (const juce::File& folder)
+{
+    {
+        KSVVantoryAudioProcessor processor;
+        processor.prepareToPlay (48000.0, 480);
+        auto editor = edtest::openEditor (processor);
+        if (! writeWindow (*editor, folder, "empty"))
+            return false;
+
+        auto& capture = edtest::childAt<LampButton> (*editor, 100, 130);
+        capture.onClick();
+        // Outside the standalone program a capture waits for the transport; keep it armed.
+        if (! writeWindow (*editor, folder, "armed"))
+            return false;
+
+        play (processor, 1250); // 12.5 s
+        edtest::tick (*editor);
+        if (! writeWindow (*editor, folder, "recording"))
+            return false;
+    }
+
+    edtest::DrumLoopCapture loop (940);
+    auto& processor = loop.processor;
+    auto editor = edtest::openEditor (processor);
+    if (! settle (processor, *editor))
+        return false;
+
+    auto& display = edtest::childAt<CaptureDisplay> (*editor, 300, 300);
+    for (const float x : { 245.0f, 480.0f })
+        edtest::clickAt (display, { x, 120.0f });
+    edtest::childAt<LampButton> (*editor, 420, 177).onClick(); // SUGGEST
+    if (! settle (processor, *editor))
+        return false;
+    const juce::Point<float> hover (700.0f, 120.0f);
+    display.mouseMove (edtest::mouseEvent (display, hover, hover));
+    return writeWindow (*editor, folder, "captured");
+}
+} // namespace pictures
