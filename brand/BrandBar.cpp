@@ -15,6 +15,19 @@ public:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TransparentButton)
 };
+
+juce::String saveTooltip (bool userPresetLoaded, const juce::String& presetName)
+{
+    return userPresetLoaded ? "Save the current settings over \"" + presetName + "\""
+                            : juce::String ("Save the current settings as a new preset");
+}
+
+// refresh runs twelve times a second: a tooltip is set only when its text changes.
+void setTooltipOnChange (juce::SettableTooltipClient& client, const char* text)
+{
+    if (client.getTooltip() != text)
+        client.setTooltip (text);
+}
 } // namespace
 
 //==============================================================================
@@ -147,7 +160,7 @@ BrandBar::BrandBar (PresetManager& manager)
     abButton.setComponentID ("ab");
 
     undoButton.setTooltip ("Revert to the preset as it was loaded");
-    saveButton.setTooltip ("Save the current settings over this preset");
+    saveButton.setTooltip (saveTooltip (shownUserPreset, shownName));
     transferButton.setTooltip ("Import or export a preset file");
     settingsButton.setTooltip ("Settings, manual and product info");
     powerButton.setTooltip ("Bypass the plugin");
@@ -263,15 +276,17 @@ void BrandBar::refresh()
         const bool b = isCompareB ? isCompareB() : false;
         abButton.setLabel (b ? "B" : "A");
         abButton.setOverrideColour (b ? theme.accent : theme.icon, b);
-        abButton.setTooltip (b ? "Comparing slot B - click for A" : "Comparing slot A - click for B");
+        setTooltipOnChange (abButton, b ? "Comparing slot B - click for A" : "Comparing slot A - click for B");
     }
 
     powerButton.setOverrideColour (theme.powerOn, true);
-    powerButton.setTooltip ("Bypass the plugin");
 
-    saveButton.setTooltip (presetManager.isUserPresetLoaded()
-                               ? "Save the current settings over \"" + name + "\""
-                               : juce::String ("Save the current settings as a new preset"));
+    // The save button's tooltip names a loaded user preset.
+    if (const bool userPreset = presetManager.isUserPresetLoaded(); userPreset != shownUserPreset || name != shownName)
+    {
+        shownUserPreset = userPreset;
+        saveButton.setTooltip (saveTooltip (userPreset, name));
+    }
 
     if (name != shownName || modified != shownModified)
     {

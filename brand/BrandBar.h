@@ -131,10 +131,12 @@ private:
     // is there, when the action is chosen.
     void confirm (const juce::String& title, const juce::String& text, juce::MessageBoxIconType icon,
                   const juce::String& action, std::function<void()> onConfirm);
-    void showInfoPanel();
-    void hideInfoPanel();
     void keepDialog (juce::Component& dialog);
     juce::String folderFailureText() const;
+
+    // The product card (BrandBarCard.cpp).
+    void showInfoPanel();
+    void hideInfoPanel();
 
     PresetManager& presetManager;
     BrandTheme theme;
@@ -149,6 +151,7 @@ private:
     std::unique_ptr<InfoPanel> infoPanel;
     juce::String shownName { "INIT" };
     bool shownModified = false;
+    bool shownUserPreset = false; // whether the save button's tooltip names a user preset
     std::unique_ptr<juce::FileChooser> fileChooser;
     std::vector<juce::Component::SafePointer<juce::Component>> openDialogs; // closed with the bar
     bool menuShowing = false;                                               // closed with the bar too

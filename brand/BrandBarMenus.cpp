@@ -1,9 +1,10 @@
 // The actions behind the header strip's buttons: the preset and transfer menus, the
-// import and export choosers, saving, the name, overwrite, delete and message boxes,
-// and the product card. Every menu and dialog is asynchronous; a callback that comes
+// import and export choosers, saving, and the name, overwrite, delete and message boxes
+// (brand/BrandDialog.h). Every menu and dialog is asynchronous; a callback that comes
 // after the bar is gone does nothing.
 
 #include "brand/BrandBar.h"
+#include "brand/BrandDialog.h"
 #include "brand/DesktopOpener.h"
 #include "brand/PresetMenus.h"
 
@@ -16,72 +17,6 @@ namespace
 const juce::String presetExtension (".kqpreset");
 
 juce::String quoted (const juce::String& name) { return "\"" + name + "\""; }
-
-/** The dialogs' look: the card's colours and the theme's typefaces. */
-class DialogLook final : public juce::LookAndFeel_V4
-{
-public:
-    explicit DialogLook (const BrandTheme& brandTheme) : theme (brandTheme)
-    {
-        setColour (juce::AlertWindow::textColourId, theme.cardText);
-        setColour (juce::ComboBox::outlineColourId, theme.ring); // outlines of the name box and the buttons
-        setColour (juce::TextEditor::backgroundColourId, theme.pillFill);
-        setColour (juce::TextEditor::textColourId, theme.presetText);
-        setColour (juce::TextEditor::focusedOutlineColourId, theme.accent);
-        setColour (juce::TextEditor::highlightColourId, theme.accent.withAlpha (0.35f));
-        setColour (juce::TextEditor::highlightedTextColourId, theme.presetText);
-        setColour (juce::CaretComponent::caretColourId, theme.accent);
-        setColour (juce::TextButton::buttonColourId, theme.barTop);
-        setColour (juce::TextButton::buttonOnColourId, theme.barTop);
-        setColour (juce::TextButton::textColourOffId, theme.cardText);
-        setColour (juce::TextButton::textColourOnId, theme.cardText);
-    }
-
-    juce::Font getAlertWindowTitleFont() override { return theme.titleFont (14.0f); }
-    juce::Font getAlertWindowMessageFont() override { return theme.font (13.0f).withExtraKerningFactor (0.0f); }
-    juce::Font getAlertWindowFont() override { return theme.font (12.0f).withExtraKerningFactor (0.0f); }
-    juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override
-    {
-        return theme.font (juce::jmin (12.0f, 0.5f * (float) buttonHeight)).withExtraKerningFactor (0.04f);
-    }
-
-    // The card's face, and a small warning sign in the accent instead of the stock one.
-    void drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
-                       juce::TextLayout& textLayout) override
-    {
-        const auto bounds = alert.getLocalBounds();
-        const auto b = bounds.toFloat();
-        g.setGradientFill (juce::ColourGradient (theme.cardFill.brighter (0.06f), 0.0f, 0.0f,
-                                                 theme.cardFill.darker (0.45f), 0.0f, b.getBottom(), false));
-        g.fillRect (b); // a top-level window may not be see-through: square corners
-        g.setColour (theme.cardOutline);
-        g.drawRect (b, 1.0f);
-
-        int iconSpace = 0;
-        if (alert.getAlertType() == juce::MessageBoxIconType::WarningIcon)
-        {
-            const juce::Rectangle<float> box ((float) textArea.getX() + 20.0f, 32.0f, 34.0f, 30.0f);
-            juce::Path sign;
-            sign.addTriangle (box.getCentreX(), box.getY(), box.getRight(), box.getBottom(), box.getX(),
-                              box.getBottom());
-            g.setColour (theme.accent);
-            g.strokePath (sign.createPathWithRoundedCorners (3.0f), juce::PathStrokeType (2.0f));
-            g.fillRoundedRectangle (box.getCentreX() - 1.5f, box.getY() + 10.0f, 3.0f, 10.0f, 1.5f);
-            g.fillEllipse (box.getCentreX() - 2.0f, box.getBottom() - 7.0f, 4.0f, 4.0f);
-            iconSpace = 80; // the room the window keeps for an icon
-        }
-
-        g.setColour (alert.findColour (juce::AlertWindow::textColourId));
-        textLayout.draw (g, juce::Rectangle<int> (bounds.getX() + iconSpace, 30, bounds.getWidth(),
-                                                  bounds.getHeight() - getAlertWindowButtonHeight() - 20)
-                                .toFloat());
-    }
-
-private:
-    BrandTheme theme;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DialogLook)
-};
 
 // A box with a name field gives the keyboard to that field, whose text the framework
 // selects when it gets the focus: typing replaces the name and Return confirms. Left
@@ -119,41 +54,6 @@ juce::TextEditor* fileNameField (juce::FileChooserDialogBox& box)
                 return field;
     return nullptr;
 }
-
-// Holds the look so that it is built before the window and outlives it.
-struct OwnedDialogLook
-{
-    explicit OwnedDialogLook (const BrandTheme& theme) : look (theme) {}
-    DialogLook look;
-};
-
-/** An alert window in the dialogs' look, centred on the window that holds the bar;
-    deleted when dismissed. */
-class BrandDialog final : private OwnedDialogLook, public juce::AlertWindow
-{
-public:
-    BrandDialog (const BrandTheme& theme, const juce::String& title, const juce::String& message,
-                 juce::MessageBoxIconType icon, juce::Component& bar)
-        : OwnedDialogLook (theme), juce::AlertWindow (title, {}, icon, bar.getTopLevelComponent())
-    {
-        setLookAndFeel (&look);
-        setMessage (message);
-    }
-
-    /** The usual pair of buttons: the action in the accent on Return (result 1),
-        "Cancel" on Escape (0). */
-    void addActionButtons (const juce::String& action, juce::Colour accent)
-    {
-        addButton (action, 1, juce::KeyPress (juce::KeyPress::returnKey));
-        addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-        for (auto* child : getChildren())
-            if (auto* button = dynamic_cast<juce::TextButton*> (child);
-                button != nullptr && button->getCommandID() == 1)
-                button->setColour (juce::TextButton::textColourOffId, accent);
-    }
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrandDialog)
-};
 } // namespace
 
 //==============================================================================
@@ -437,47 +337,4 @@ void BrandBar::keepDialog (juce::Component& dialog)
                        openDialogs.end());
     openDialogs.emplace_back (&dialog);
 }
-
-//==============================================================================
-void BrandBar::showInfoPanel()
-{
-    if (infoPanel != nullptr && infoPanel->isVisible())
-    {
-        hideInfoPanel();
-        return;
-    }
-
-    // A hidden panel still waiting for its deferred deletion goes now.
-    infoPanel.reset();
-
-    auto* parent = getParentComponent();
-    if (parent == nullptr)
-        return;
-
-    infoPanel = std::make_unique<InfoPanel> (productInfo, theme, logo, presetManager.getPresetFolder(),
-                                             [this] { hideInfoPanel(); });
-    parent->addAndMakeVisible (*infoPanel);
-    infoPanel->setBounds (parent->getLocalBounds());
-    infoPanel->toFront (true);
-    infoPanel->grabKeyboardFocus();
-}
-
-void BrandBar::hideInfoPanel()
-{
-    if (infoPanel == nullptr)
-        return;
-
-    // Called from the panel's own handlers, which are still running: delete it later,
-    // unless it has gone already (a card opened again replaces the hidden one at once).
-    infoPanel->setVisible (false);
-    juce::MessageManager::callAsync (
-        [bar = juce::Component::SafePointer<BrandBar> (this),
-         hidden = juce::Component::SafePointer<InfoPanel> (infoPanel.get())]
-        {
-            if (bar != nullptr && hidden != nullptr && bar->infoPanel.get() == hidden.getComponent())
-                bar->infoPanel.reset();
-        });
-}
-
-void BrandBar::closeInfoPanel() { infoPanel.reset(); }
 } // namespace kq

@@ -1,6 +1,6 @@
 #include "brand/BrandTheme.h"
 
-#include "editor/Typefaces.h"
+#include "support/Typefaces.h"
 
 namespace kq
 {

@@ -11,6 +11,8 @@ set(VANTORY_BRAND_SOURCES
     ${VANTORY_ROOT}/brand/InfoPanel.cpp
     ${VANTORY_ROOT}/brand/BrandBar.cpp
     ${VANTORY_ROOT}/brand/BrandBarMenus.cpp
+    ${VANTORY_ROOT}/brand/BrandDialog.cpp
+    ${VANTORY_ROOT}/brand/BrandBarCard.cpp
 )
 
 target_sources(KSVVantory PRIVATE ${VANTORY_BRAND_SOURCES})

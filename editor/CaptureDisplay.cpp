@@ -124,6 +124,10 @@ void CaptureDisplay::setThreshold (float dB)
 
 void CaptureDisplay::setEmptyText (const juce::String& title, const juce::String& hint)
 {
+    // Set at every tick while recording; the counted seconds change only a few times a second.
+    if (title == emptyTitle && hint == emptyHint)
+        return;
+
     emptyTitle = title;
     emptyHint = hint;
     repaint();
@@ -204,11 +208,6 @@ int CaptureDisplay::columnOfSample (int sample) const
     return (int) std::min ((sample - start) * result.columns / length, (juce::int64) result.columns - 1);
 }
 
-double CaptureDisplay::secondsOf (double sample) const
-{
-    return result.sampleRate > 0.0 ? sample / result.sampleRate : 0.0;
-}
-
 int CaptureDisplay::columnAt (int x) const
 {
     const int width = waveArea.getWidth(), offset = x - waveArea.getX();
@@ -245,7 +244,7 @@ CaptureDisplay::Readout CaptureDisplay::readoutAt (int column) const
     r.valid = true;
     r.column = column;
     r.sample = sampleOfColumn (column);
-    r.seconds = secondsOf (r.sample);
+    r.seconds = secondsOf (r.sample, result.sampleRate);
     r.inDb = decibels (std::max (std::abs (result.inMax[i]), std::abs (result.inMin[i])));
     r.outPeak = std::max (std::abs (result.outMax[i]), std::abs (result.outMin[i]));
     r.outDb = decibels (r.outPeak);
@@ -269,9 +268,13 @@ juce::String CaptureDisplay::formatTime (double seconds)
 juce::String CaptureDisplay::formatZoom (int numSamples, int viewLength, double sampleRate)
 {
     const double factor = numSamples / (double) std::max (viewLength, 1);
-    const double seconds = sampleRate > 0.0 ? viewLength / sampleRate : 0.0;
-    return (factor < 10.0 ? juce::String (factor, 1) : juce::String (factor)) + "x  |  " + juce::String (seconds, 2) +
-           " s window";
+    return (factor < 10.0 ? juce::String (factor, 1) : juce::String (factor)) + "x  |  " +
+           juce::String (secondsOf (viewLength, sampleRate), 2) + " s window";
+}
+
+double CaptureDisplay::secondsOf (double samples, double sampleRate)
+{
+    return sampleRate > 0.0 ? samples / sampleRate : 0.0;
 }
 
 //==============================================================================
@@ -483,7 +486,9 @@ void CaptureDisplay::drawHeader (juce::Graphics& g) const
     const double start = result.viewStart, length = result.viewLength;
     g.setFont (themeMonoFont (8.0f));
     const auto dim = Palette::textDim.withAlpha (0.8f);
-    drawTextOnPlate (g, formatTime (secondsOf (start)) + "  ->  " + formatTime (secondsOf (start + length)),
+    drawTextOnPlate (g,
+                     formatTime (secondsOf (start, result.sampleRate)) + "  ->  " +
+                         formatTime (secondsOf (start + length, result.sampleRate)),
                      row.toFloat(), Just::centredLeft, dim);
     drawTextOnPlate (g,
                      isZoomed() ? formatZoom (result.numSamples, result.viewLength, result.sampleRate)

@@ -8,7 +8,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "processor/SimulationEngine.h"
+#include "processor/SimulationResult.h"
 
 #include <functional>
 #include <vector>
@@ -37,6 +37,7 @@ public:
     /** Back to the empty state: no result, no pins, the whole capture. */
     void clear();
     void setThreshold (float dB);
+    /** The title and hint shown without a result; repaints only when either changes. */
     void setEmptyText (const juce::String& title, const juce::String& hint);
 
     /** The column count to ask the engine for: one per pixel of the waveform, at least 64. */
@@ -76,6 +77,8 @@ public:
     static juce::String formatTime (double seconds);
     /** The zoom factor and the window's length: "4.5x  |  2.50 s window". */
     static juce::String formatZoom (int numSamples, int viewLength, double sampleRate);
+    /** A sample count in seconds; a rate of 0 or below counts as no time at all. */
+    static double secondsOf (double samples, double sampleRate);
 
 private:
     // Geometry of the picture; all of it reads the current result and areas.
@@ -85,7 +88,6 @@ private:
     float columnCentre (int column) const;
     int sampleOfColumn (int column) const;
     int columnOfSample (int sample) const; // -1 outside the view
-    double secondsOf (double sample) const;
     int pinIndexAt (int x) const;
     bool hasPicture() const;
 

@@ -4,8 +4,7 @@
 
 kq::BrandTheme headerStripTheme()
 {
-    auto theme = kq::BrandTheme();
-    theme.fontName = "Segoe UI Semibold";
+    auto theme = kq::BrandBar::defaultTheme(); // with the maker's typeface
     theme.barTop = juce::Colour (0xff1d1e1cu);
     theme.barBottom = juce::Colour (0xff111211u);
     theme.barEdge = juce::Colour (0xff3a3c38u);

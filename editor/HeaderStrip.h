@@ -8,7 +8,7 @@
 #include "brand/BrandBar.h"
 #include "processor/ABSlotStore.h"
 
-/** The bar's default theme with the window's typeface, bar, ring and accent colours. */
+/** The bar's default theme (the maker's typeface) with the window's bar, ring and accent colours. */
 kq::BrandTheme headerStripTheme();
 
 /** Sets the bar up, once: theme, tinted logo, logo link, A/B switch over the slots and

@@ -9,8 +9,6 @@
 namespace
 {
 juce::Image capImage (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
-
-int roundToInt (double v) noexcept { return (int) std::lround (v); }
 } // namespace
 
 LampButton::LampButton (const juce::String& text, bool mono)
@@ -62,17 +60,17 @@ void LampButton::drawCap (juce::Graphics& g, const juce::Image& image, juce::Rec
     const double x = dest.getX(), y = dest.getY(), w = dest.getWidth(), h = dest.getHeight();
     const double de = std::min (w / 2.0, 0.48 * h);
 
-    const int sy = roundToInt (cy), sh = roundToInt (ch);
-    const int dy = roundToInt (y), dh = roundToInt (h);
+    const int sy = juce::roundToInt (cy), sh = juce::roundToInt (ch);
+    const int dy = juce::roundToInt (y), dh = juce::roundToInt (h);
 
     g.beginTransparencyLayer (alpha);
     g.setOpacity (1.0f);
 
     auto slice = [&] (double dx0, double dx1, double sx, double sw)
     {
-        const int left = roundToInt (dx0), right = roundToInt (dx1);
+        const int left = juce::roundToInt (dx0), right = juce::roundToInt (dx1);
         if (right - left > 0)
-            g.drawImage (image, left, dy, right - left, dh, roundToInt (sx), sy, roundToInt (sw), sh);
+            g.drawImage (image, left, dy, right - left, dh, juce::roundToInt (sx), sy, juce::roundToInt (sw), sh);
     };
 
     slice (x, x + de, cx, se);

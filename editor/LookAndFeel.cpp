@@ -1,6 +1,6 @@
 #include "editor/LookAndFeel.h"
 
-#include "editor/Typefaces.h"
+#include "support/Typefaces.h"
 
 #include <cmath>
 

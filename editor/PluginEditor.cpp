@@ -2,8 +2,8 @@
 
 #include "editor/Backplate.h"
 #include "editor/HeaderStrip.h"
-#include "support/UntrustedXml.h"
-#include "support/UserFolders.h"
+#include "editor/TourSteps.h"
+#include "support/EditorSettings.h"
 
 #include <BinaryData.h>
 
@@ -35,9 +35,6 @@ void setUpLabel (juce::Label& label, const juce::String& text, const juce::Font&
 }
 
 juce::String withUnit (double value, int decimals, const char* unit) { return juce::String (value, decimals) + unit; }
-
-// A sample count in seconds; a rate of 0 or below counts as no time at all.
-double secondsOf (int samples, double sampleRate) { return sampleRate > 0.0 ? samples / sampleRate : 0.0; }
 } // namespace
 
 //==============================================================================
@@ -125,6 +122,8 @@ KSVVantoryAudioProcessorEditor::KSVVantoryAudioProcessorEditor (KSVVantoryAudioP
 
     setResizable (false, false);
     buildBackground();
+    // paint covers every pixel: whatever holds the window need not draw behind it.
+    setOpaque (true);
 
     setUpLabel (guideLabel, "GUIDE", themeBlackFont (9.0f), Palette::textDim, juce::Justification::centred);
     addAndMakeVisible (guideLabel);
@@ -205,65 +204,13 @@ void KSVVantoryAudioProcessorEditor::buildBackground() { backgroundImage = widen
 
 void KSVVantoryAudioProcessorEditor::buildTour()
 {
-    using Area = juce::Rectangle<int>;
-    // The smallest area holding both components (one without bounds is ignored), each
-    // edge moved outwards by grow.
-    const auto both = [] (const juce::Component& a, const juce::Component& b, int grow)
-    {
-        return [&a, &b, grow]
-        {
-            const auto area = a.getBounds().getUnion (b.getBounds());
-            return area.isEmpty() ? area : area.expanded (grow);
-        };
-    };
-    const auto of = [] (const juce::Component& c) { return [&c] { return c.getBounds(); }; };
+    std::vector<const juce::Component*> knobComponents;
+    for (const auto& knob : knobs)
+        knobComponents.push_back (knob.get());
 
-    std::vector<TourOverlay::Step> steps {
-        { "Welcome to KSV Vantory",
-          "See exactly what a compressor will do to your track before you commit to it. This short tour shows you "
-          "around. Your audio always passes through untouched.",
-          {} },
-        { "Capture your track",
-          "Press CAPTURE, then play your song from your DAW. KSV Vantory records up to 60 seconds and shows the time "
-          "here. Press it again to cancel.",
-          both (captureButton, statusLabel, 4) },
-        { "Read the picture",
-          "The top lane is the gain reduction. Below it is your input waveform with the compressed output laid over "
-          "it, and the dashed line is the threshold.",
-          of (display) },
-        { "Inspect any moment",
-          "Hover over the display to read what the compressor is doing at that instant. Click to pin a point, scroll "
-          "to zoom and drag to pan. FIT zooms back out and CLEAR PINS removes the pins.",
-          both (fitButton, clearPinsButton, 0) },
-        { "Get a starting point",
-          "After a capture, choose what the track is and what you want from it, then press SUGGEST. The knobs move to "
-          "settings that suit what KSV Vantory heard.",
-          both (trackTypeBox, suggestButton, 4) },
-        { "Shape it by hand",
-          "Turn any knob and the display redraws instantly. Hold Shift for fine moves, and double click a knob to "
-          "reset it.",
-          [this]
-          {
-              Area area;
-              for (const auto& knob : knobs)
-                  area = area.getUnion (knob->getBounds());
-              return area;
-          } },
-        { "Choose how it listens",
-          "PEAK reacts to every transient. RMS follows the average level, which is smoother. AUTO lets SUGGEST pick "
-          "the detector for you.",
-          both (autoButton, rmsButton, 4) },
-        { "Compare and keep",
-          "A/B in the top bar flips between two settings, and COPY in the header clones one into the other. Save your "
-          "own presets from the preset menu, or start from a factory one.",
-          of (brandBar) },
-        { "You're ready",
-          "Capture a section, dial it in, and take the settings to your compressor. Press HOW TO any time to see this "
-          "tour again.",
-          of (howToButton) },
-    };
-
-    tourOverlay = std::make_unique<TourOverlay> (std::move (steps));
+    tourOverlay = std::make_unique<TourOverlay> (
+        makeTourSteps ({ captureButton, statusLabel, display, fitButton, clearPinsButton, trackTypeBox, suggestButton,
+                         std::move (knobComponents), autoButton, rmsButton, brandBar, howToButton }));
     // However the tour ends, it does not start by itself again. A file that cannot be
     // written keeps the answer for this process only.
     tourOverlay->onFinish = []
@@ -406,7 +353,7 @@ void KSVVantoryAudioProcessorEditor::timerCallback()
         refreshCaptureStatus (s);
     }
 
-    display.setThreshold (rawValue ("threshold"));
+    display.setThreshold (valueOf (thresholdValue));
     refreshDetectorButtons();
 
     const bool zoomed = display.isZoomed();
@@ -437,7 +384,7 @@ void KSVVantoryAudioProcessorEditor::timerCallback()
 
 void KSVVantoryAudioProcessorEditor::refreshCaptureStatus (int state)
 {
-    const double t = secondsOf (processor.getCapturedSamples(), processor.getCaptureSampleRate());
+    const double t = CaptureDisplay::secondsOf (processor.getCapturedSamples(), processor.getCaptureSampleRate());
 
     const auto show = [this] (const juce::String& button, bool lamp, const juce::String& status, juce::Colour colour)
     {
@@ -498,7 +445,7 @@ void KSVVantoryAudioProcessorEditor::captureClicked()
 
 void KSVVantoryAudioProcessorEditor::refreshDetectorButtons()
 {
-    const bool rms = rawValue ("detector") > 0.5f;
+    const bool rms = valueOf (detectorValue) > 0.5f;
     autoButton.setToggleState (processor.getDetectorAuto(), juce::dontSendNotification);
     peakButton.setToggleState (! rms, juce::dontSendNotification);
     rmsButton.setToggleState (rms, juce::dontSendNotification);
@@ -537,67 +484,4 @@ void KSVVantoryAudioProcessorEditor::refreshGoalText()
     const auto& goal = goals[juce::jlimit (0, (int) std::size (goals) - 1, goalBox.getSelectedId() - 1)];
     goalLabel.setColour (juce::Label::textColourId, Palette::textDim);
     goalLabel.setText (juce::String (goal.name).toUpperCase() + ":  " + goal.description, juce::dontSendNotification);
-}
-
-float KSVVantoryAudioProcessorEditor::rawValue (const juce::String& parameterID) const
-{
-    const auto* value = processor.apvts.getRawParameterValue (parameterID);
-    return value != nullptr ? value->load() : 0.0f;
-}
-
-//==============================================================================
-juce::File editorSettingsFile()
-{
-    return support::userConfigFolder().getChildFile ("Brindlecote").getChildFile ("KSV Vantory.settings");
-}
-
-namespace
-{
-juce::PropertiesFile::Options editorSettingsOptions()
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = "KSV Vantory";
-    options.folderName = "Brindlecote";
-    options.filenameSuffix = ".settings";
-    options.osxLibrarySubFolder = "Application Support";
-    return options;
-}
-
-// Far beyond what this file ever holds; anything larger is not ours.
-constexpr juce::int64 maxSettingsBytes = 1 << 20;
-
-// Whether the file holds anything but the plain XML that a settings file is written as.
-// One that cannot be opened does not count: the framework cannot read it either.
-bool holdsForeignText (const juce::File& file)
-{
-    if (file.getSize() > maxSettingsBytes)
-        return true;
-
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return false;
-
-    juce::MemoryBlock bytes;
-    in.readIntoMemoryBlock (bytes, maxSettingsBytes);
-    const auto xml = support::parseUntrustedXml (static_cast<const char*> (bytes.getData()), bytes.getSize());
-    return xml == nullptr || ! xml->hasTagName ("PROPERTIES");
-}
-} // namespace
-
-std::unique_ptr<juce::PropertiesFile> openEditorSettings (const juce::File& file)
-{
-    if (file.existsAsFile() && holdsForeignText (file))
-    {
-        const auto aside = file.getSiblingFile (file.getFileName() + ".broken");
-        if (! file.moveFileTo (aside))
-            return std::make_unique<juce::PropertiesFile> (juce::File(), editorSettingsOptions());
-    }
-
-    return std::make_unique<juce::PropertiesFile> (file, editorSettingsOptions());
-}
-
-juce::PropertiesFile& getEditorSettings()
-{
-    static const auto settings = openEditorSettings (editorSettingsFile());
-    return *settings;
 }

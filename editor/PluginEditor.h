@@ -18,6 +18,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -41,8 +42,8 @@ private:
     void makeKnob (int index, const juce::String& parameterID, const juce::String& label,
                    std::function<juce::String (double)> formatter);
 
-    // The guided tour: its nine steps and hidden overlay, and its start once the window
-    // shows on screen.
+    // The guided tour: its overlay over the steps (editor/TourSteps.h), hidden until the
+    // tour starts, and its start once the window shows on screen.
     void buildTour();
     void startTourWhenShowing (int attempt);
 
@@ -53,7 +54,8 @@ private:
     void suggestClicked();
     void refreshGoalText();
 
-    float rawValue (const juce::String& parameterID) const;
+    // A parameter's live value, 0 for a parameter the tree does not have.
+    static float valueOf (const std::atomic<float>* value) { return value != nullptr ? value->load() : 0.0f; }
 
     KSVVantoryAudioProcessor& processor;
     PyrelLookAndFeel lookAndFeel; // outlives the header strip and the menus it opens
@@ -100,6 +102,9 @@ private:
     int lastCaptureState = 0, lastGeneration = 0, lastColumns = 0, lastPinCount = 0;
     bool lastZoomed = false, lastCaptured = false;
     SimulationResult latestResult;
+    // The live values that the timer reads at every tick, looked up once.
+    const std::atomic<float>* const thresholdValue = processor.apvts.getRawParameterValue ("threshold");
+    const std::atomic<float>* const detectorValue = processor.apvts.getRawParameterValue ("detector");
     // The engine simulates only while a window shows its pictures.
     vsim::SimulationEngine::ScopedViewer engineViewer { processor.engine };
     // Keeps the window manager from resizing or maximising the standalone program's
@@ -108,16 +113,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KSVVantoryAudioProcessorEditor)
 };
-
-// The editor's per-user settings ("tourSeen"), shared by both deliverables: one file for
-// the process, opened on first use and kept until the process ends.
-juce::PropertiesFile& getEditorSettings();
-
-// <user config folder>/Brindlecote/KSV Vantory.settings.
-juce::File editorSettingsFile();
-
-// Opens a settings file. The framework's readers trust what they read, so a file that is
-// not the plain XML that this file type writes is first renamed to "<name>.broken" (kept
-// for the user, never read) and the settings start empty; when it cannot be renamed they
-// start empty and are kept in memory only. A file that cannot be read also reads as empty.
-std::unique_ptr<juce::PropertiesFile> openEditorSettings (const juce::File& file);

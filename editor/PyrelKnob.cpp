@@ -2,26 +2,44 @@
 
 #include "editor/LookAndFeel.h"
 
+#include <cmath>
+
 KnobCapReadout::KnobCapReadout() : colour (Palette::amber) { setInterceptsMouseClicks (false, false); }
 
 KnobCapReadout::~KnobCapReadout() = default;
 
 float KnobCapReadout::fitNumberFontHeight (const juce::String& text, float boxWidth, float startHeight)
 {
-    auto height = startHeight;
+    constexpr float minHeight = 7.0f, step = 0.25f;
+    if (startHeight <= minHeight)
+        return startHeight;
 
-    while (height > 7.0f)
+    const auto widthAt = [&text] (float height)
     {
         juce::GlyphArrangement glyphs;
         glyphs.addLineOfText (themeMonoFont (height), text, 0.0f, 0.0f);
+        return glyphs.getBoundingBox (0, -1, true).getWidth();
+    };
+    const auto fits = [&] (float height) { return widthAt (height) <= boxWidth; };
 
-        if (glyphs.getBoundingBox (0, -1, true).getWidth() <= boxWidth)
-            break;
+    const float startWidth = widthAt (startHeight);
+    if (startWidth <= boxWidth)
+        return startHeight;
 
-        height = juce::jmax (7.0f, height - 0.25f);
-    }
+    // The heights tried go down from the start in steps of 0.25 (each one exact in float)
+    // to 7, the last. The width grows with the height, in proportion: from the width at
+    // the start, go straight to the step where the number should just fit, then measure
+    // there and one step up to settle on the first step that fits.
+    const int lastStep = (int) std::ceil ((startHeight - minHeight) / step);
+    const auto heightAt = [&] (int n) { return n >= lastStep ? minHeight : startHeight - step * (float) n; };
 
-    return height;
+    const float estimate = std::ceil ((startHeight - startHeight * boxWidth / startWidth) / step);
+    int n = estimate >= (float) lastStep ? lastStep : estimate > 1.0f ? (int) estimate : 1; // NaN: 1
+    while (n < lastStep && ! fits (heightAt (n)))
+        ++n;
+    while (n > 1 && fits (heightAt (n - 1)))
+        --n;
+    return heightAt (n);
 }
 
 void KnobCapReadout::paint (juce::Graphics& g)

@@ -14,8 +14,9 @@ public:
 
     void paint (juce::Graphics&) override;
 
-    // The number's font height for a box boxWidth wide: from startHeight down in steps
-    // of 0.25 until the number fits on one line, but never below 7.
+    // The number's font height for a box boxWidth wide: the first of startHeight and the
+    // heights below it in steps of 0.25 at which the number fits on one line, but never
+    // below 7. Measured at the start and near the answer only, not at every step.
     static float fitNumberFontHeight (const juce::String& number, float boxWidth, float startHeight);
 
     juce::String number;

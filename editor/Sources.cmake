@@ -3,12 +3,12 @@
 # Keep this a plain list: add each new editor source file on a line of its own.
 
 set(VANTORY_EDITOR_SOURCES
-    ${VANTORY_ROOT}/editor/Typefaces.cpp
     ${VANTORY_ROOT}/editor/LookAndFeel.cpp
     ${VANTORY_ROOT}/editor/LampButton.cpp
     ${VANTORY_ROOT}/editor/CaptureDisplay.cpp
     ${VANTORY_ROOT}/editor/Backplate.cpp
     ${VANTORY_ROOT}/editor/TourOverlay.cpp
+    ${VANTORY_ROOT}/editor/TourSteps.cpp
     ${VANTORY_ROOT}/editor/HeaderStrip.cpp
     ${VANTORY_ROOT}/editor/FixedWindowSize.cpp
     ${VANTORY_ROOT}/editor/HostKeyboard.cpp

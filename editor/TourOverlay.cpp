@@ -1,7 +1,7 @@
 #include "editor/TourOverlay.h"
 
 #include "editor/LookAndFeel.h"
-#include "editor/Typefaces.h"
+#include "support/Typefaces.h"
 
 #include <cmath>
 

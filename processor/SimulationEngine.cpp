@@ -8,13 +8,6 @@
 #include <mutex>
 #include <shared_mutex>
 
-void SimulationResult::resize (int newColumns)
-{
-    columns = newColumns;
-    for (auto* trace : { &inMin, &inMax, &outMin, &outMax, &grMin, &grMax })
-        trace->assign ((size_t) newColumns, 0.0f);
-}
-
 namespace vsim
 {
 namespace

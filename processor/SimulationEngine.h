@@ -2,34 +2,13 @@
 
 #include <juce_core/juce_core.h>
 
-#include "processor/CompressorSettings.h"
 #include "processor/DetectorLevels.h"
+#include "processor/SimulationResult.h"
 
 #include <atomic>
 #include <mutex>
-#include <vector>
 
 class KSVVantoryAudioProcessor;
-
-// One published picture of a simulation pass: per display column the range of
-// the input, of the simulated output and of the smoothed gain in dB.
-struct SimulationResult
-{
-    bool ready = false;
-    int columns = 0;
-    int numSamples = 0;
-    int viewStart = 0;
-    int viewLength = 0;
-    double sampleRate = 44100.0;
-    CompressorSettings settings;
-    std::vector<float> inMin, inMax;
-    std::vector<float> outMin, outMax;
-    std::vector<float> grMin, grMax;
-    float peakReductionDb = 0.0f;
-
-    // Sets every trace to `newColumns` zeros; the vectors keep their capacity.
-    void resize (int newColumns);
-};
 
 namespace vsim
 {

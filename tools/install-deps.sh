@@ -22,8 +22,8 @@ packages=(
   xdg-utils
   # a real DAW for the end-to-end test, and the desktop entry's validator
   ardour desktop-file-utils
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks (python3 runs the include-direction check)
+  libgtest-dev libgmock-dev libbenchmark-dev python3
   xvfb xauth x11-utils imagemagick xdotool
   # key strokes sent through the X server (XTest), and a window manager to run under
   libxtst-dev openbox

@@ -4,6 +4,7 @@
 
 #include "brand/PresetMenus.h"
 #include "editor/PluginEditor.h"
+#include "support/EditorSettings.h"
 #include "tests/brand/BrandTestSupport.h"
 #include "tests/brand/XInput.h"
 

@@ -1,7 +1,7 @@
 // The theme's fonts and the icons' geometry.
 
 #include "brand/BrandBar.h"
-#include "editor/Typefaces.h"
+#include "support/Typefaces.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // without seams where buildBackground widens and heightens it.
 
 #include "editor/Backplate.h"
-#include "editor/Typefaces.h"
+#include "support/Typefaces.h"
 #include "tools/artgen/ArtRenderer.h"
 #include "tools/artgen/Preview.h"
 #include "tests/editor/EditorTestSupport.h"

@@ -1,7 +1,7 @@
 // The editor's settings file: where it lives, what survives a round trip, and what a
 // broken or unreadable file turns into.
 
-#include "editor/PluginEditor.h"
+#include "support/EditorSettings.h"
 
 #include <gtest/gtest.h>
 

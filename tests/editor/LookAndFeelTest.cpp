@@ -3,7 +3,7 @@
 // faults.
 
 #include "editor/LookAndFeel.h"
-#include "editor/Typefaces.h"
+#include "support/Typefaces.h"
 #include "tests/editor/EditorTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 // overlay paints. The overlay's timer is ticked by hand.
 
 #include "editor/PluginEditor.h"
+#include "support/EditorSettings.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/editor/TourTestSupport.h"
 

@@ -4,6 +4,7 @@
 // key, the glide run to its end, and the editor in a window on the screen.
 
 #include "editor/PluginEditor.h"
+#include "support/EditorSettings.h"
 #include "tests/MessageLoop.h"
 
 #include <gtest/gtest.h>

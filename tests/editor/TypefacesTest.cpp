@@ -3,7 +3,7 @@
 // monospaced, and nothing outside the layer changes.
 
 #include "editor/LookAndFeel.h"
-#include "editor/Typefaces.h"
+#include "support/Typefaces.h"
 
 #include <gtest/gtest.h>
 

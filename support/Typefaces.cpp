@@ -1,6 +1,6 @@
-#include "editor/Typefaces.h"
+#include "support/Typefaces.h"
 
-#include <BinaryData.h>
+#include <EmbeddedFonts.h>
 
 #include <array>
 
@@ -19,17 +19,17 @@ EmbeddedFace embeddedData (Face face)
     switch (face)
     {
     case Face::sansRegular:
-        return { BinaryData::InterRegular_otf, BinaryData::InterRegular_otfSize };
+        return { EmbeddedFonts::InterRegular_otf, EmbeddedFonts::InterRegular_otfSize };
     case Face::sansSemibold:
-        return { BinaryData::InterSemiBold_otf, BinaryData::InterSemiBold_otfSize };
+        return { EmbeddedFonts::InterSemiBold_otf, EmbeddedFonts::InterSemiBold_otfSize };
     case Face::sansBold:
-        return { BinaryData::InterBold_otf, BinaryData::InterBold_otfSize };
+        return { EmbeddedFonts::InterBold_otf, EmbeddedFonts::InterBold_otfSize };
     case Face::sansBlack:
-        return { BinaryData::InterBlack_otf, BinaryData::InterBlack_otfSize };
+        return { EmbeddedFonts::InterBlack_otf, EmbeddedFonts::InterBlack_otfSize };
     case Face::monoRegular:
-        return { BinaryData::JetBrainsMonoRegular_ttf, BinaryData::JetBrainsMonoRegular_ttfSize };
+        return { EmbeddedFonts::JetBrainsMonoRegular_ttf, EmbeddedFonts::JetBrainsMonoRegular_ttfSize };
     case Face::monoBold:
-        return { BinaryData::JetBrainsMonoBold_ttf, BinaryData::JetBrainsMonoBold_ttfSize };
+        return { EmbeddedFonts::JetBrainsMonoBold_ttf, EmbeddedFonts::JetBrainsMonoBold_ttfSize };
     }
     return { nullptr, 0 };
 }
