@@ -757,7 +757,7 @@ TEST_F (Vst3Host, ClicksInTheWindowLeaveTheKeyboardWithTheHost)
     ASSERT_NE (screen.display, nullptr);
     const auto root = DefaultRootWindow (screen.display);
 
-    const juce::Point<int> howTo (686, 82), settings (660, 23), skip (404, 369), capture (112, 131),
+    const juce::Point<int> howTo (686, 82), settings (660, 23), save (451, 23), skip (404, 369), capture (112, 131),
         threshold (115, 511), goalBox (329, 177);
     const juce::Rectangle<int> title (60, 52, 440, 48), captureKey (56, 117, 112, 28), status (178, 117, 444, 28),
         next (626, 365, 20, 8), goalText (480, 166, 516, 23);
@@ -875,6 +875,27 @@ TEST_F (Vst3Host, ClicksInTheWindowLeaveTheKeyboardWithTheHost)
                     EXPECT_TRUE (eventually ([&] { return screen.shownWindows() == windows; }));
                     EXPECT_TRUE (eventually (
                         [&] { return std::abs (screen.brightness (goalText + origin) - described) > 0.01; }));
+                    EXPECT_EQ (host.keys.size(), hostKeys);
+                    keysWithTheHost();
+                }
+
+                // The name box of Save As (the save button's, with no user preset loaded)
+                // takes what the user types, and Return saves under it. Once: the preset
+                // saved is loaded, and the button then saves over it without a box.
+                if (&style == &hosts[0])
+                {
+                    SCOPED_TRACE ("the Save As box");
+                    const auto preset = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                                            .getChildFile (".config/Brindlecote/KSV Vantory/Presets")
+                                            .getChildFile ("Typed In The Host.kqpreset");
+                    const auto windows = screen.shownWindows();
+                    const int hostKeys = host.keys.size();
+                    UserScreen::click (origin + save);
+                    ASSERT_TRUE (eventually ([&] { return screen.shownWindows() > windows; }));
+                    UserScreen::xdotool ({ "type", "--delay", "20", "Typed In The Host" });
+                    UserScreen::key ("Return");
+                    EXPECT_TRUE (eventually ([&] { return preset.existsAsFile(); }));
+                    EXPECT_TRUE (eventually ([&] { return screen.shownWindows() == windows; }));
                     EXPECT_EQ (host.keys.size(), hostKeys);
                     keysWithTheHost();
                 }
