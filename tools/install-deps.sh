@@ -13,6 +13,9 @@ packages=(
   # libraries the framework's modules link on Linux
   libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
   libxcursor-dev libxext-dev libxcomposite-dev libasound2-dev libjack-jackd2-dev
+  # the editor's X requests that take their own errors (editor/XRequests.cpp); Xlib's
+  # XCB side is loaded at run time
+  libxcb1-dev libx11-xcb1
   zlib1g-dev libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev
   # the sound server the standalone program can run on
   jackd2
