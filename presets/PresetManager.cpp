@@ -427,19 +427,25 @@ bool PresetManager::deleteCurrentPreset()
     return true;
 }
 
-bool PresetManager::importPreset (const juce::File& file)
+juce::File PresetManager::importDestination (const juce::File& file) const
+{
+    juce::String name;
+    return readPreset (file, name).isValid() ? fileForName (name) : juce::File();
+}
+
+ImportResult PresetManager::importPreset (const juce::File& file)
 {
     juce::String name;
     const auto snapshot = readPreset (file, name);
     if (! snapshot.isValid())
-        return false;
+        return {};
 
     if (! presetFolder.isDirectory())
         presetFolder.createDirectory();
 
+    // A failed copy does not stop the import.
     const auto destination = fileForName (name);
-    if (destination != file)
-        writePreset (destination, name, snapshot); // a failed copy does not stop the import
+    const bool copied = destination == file || writePreset (destination, name, snapshot);
 
     rescanUserPresets();
     {
@@ -448,7 +454,7 @@ bool PresetManager::importPreset (const juce::File& file)
         setCurrentPreset (name, false, snapshot);
     }
     sendChangeMessage();
-    return true;
+    return { true, copied };
 }
 
 bool PresetManager::exportPreset (const juce::File& file)

@@ -19,6 +19,14 @@ struct FactoryPreset
     std::vector<PresetValue> values; // parameters left out take their defaults
 };
 
+/** What an import did: true when the file held a preset, which is now current. */
+struct ImportResult
+{
+    bool applied = false;
+    bool copied = false; // its copy is in the presets folder
+    explicit operator bool() const noexcept { return applied; }
+};
+
 // The maker's preset library: factory presets in memory, user presets as
 // ".kqpreset" files in one per-user folder, and a record of the current preset
 // ("KQ_PRESET") inside the parameter state, so it travels with the saved state.
@@ -54,11 +62,14 @@ public:
     bool saveUserPreset (const juce::String& name);
     bool overwriteCurrentPreset();
     bool deleteCurrentPreset();
-    bool importPreset (const juce::File& file);
+    ImportResult importPreset (const juce::File& file);
     bool exportPreset (const juce::File& file);
 
     // The file that saving under a name writes: its legal file name in the presets folder.
     juce::File fileForName (const juce::String& name) const;
+    /** The file that importing this one writes; the empty file when it holds no preset
+        that can be read. */
+    juce::File importDestination (const juce::File& file) const;
 
 private:
     using Reader = std::function<juce::ValueTree (const juce::File&, juce::String&)>;

@@ -282,7 +282,9 @@ TEST_F (PresetFixture, WritesFailCleanlyWhenTheFolderIsGone)
     // An import still applies and becomes current although its copy fails.
     const auto source =
         write (outside ("Loud.kqpreset"), preset ("name=\"Loud\"", "<PARAM id=\"threshold\" value=\"-40\"/>"));
-    EXPECT_TRUE (pm.importPreset (source));
+    const auto imported = pm.importPreset (source);
+    EXPECT_TRUE (imported);
+    EXPECT_FALSE (imported.copied);
     EXPECT_FLOAT_EQ (value ("threshold"), -40.0f);
     EXPECT_EQ (pm.getCurrentPresetName(), "Loud");
     EXPECT_EQ (pm.getNumUserPresets(), 0);
