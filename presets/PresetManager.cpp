@@ -97,6 +97,12 @@ int PresetManager::getCurrentPresetIndex() const
         return -1;
     }
 
+    // A user preset lives in the file that its name maps to, since the name may hold
+    // characters that file names may not. A file placed by hand under the very name counts too.
+    const auto mapped = fileForName (name).getFileName();
+    for (int j = 0; j < userPresets.size(); ++j)
+        if (userPresets[j].getFileName() == mapped)
+            return getNumFactoryPresets() + j;
     for (int j = 0; j < userPresets.size(); ++j)
         if (userPresets[j].getFileNameWithoutExtension() == name)
             return getNumFactoryPresets() + j;

@@ -238,14 +238,24 @@ TEST_F (PresetFixture, TypedNamesNeverLeaveThePresetsFolder)
         EXPECT_EQ (entry.getFile().getParentDirectory(), folder()) << entry.getFile().getFullPathName();
 }
 
-TEST_F (PresetFixture, NameChangedByTheFileRuleIsCurrentButUnlisted)
+// A name that the file-name rule changed lives in its legal file, which overwriting
+// writes again. A file placed by hand under a name the rule would change is found too.
+TEST_F (PresetFixture, NameChangedByTheFileRuleIsFoundByItsFile)
 {
     ASSERT_TRUE (pm.saveUserPreset ("What?"));
     EXPECT_EQ (pm.getCurrentPresetName(), "What?");
-    EXPECT_EQ (pm.getCurrentPresetIndex(), -1);
-    EXPECT_FALSE (pm.isCurrentUserPresetListed());
-    EXPECT_FALSE (pm.deleteCurrentPreset());
+    EXPECT_EQ (pm.getCurrentPresetIndex(), 6);
+    EXPECT_TRUE (pm.isCurrentUserPresetListed());
     EXPECT_TRUE (pm.overwriteCurrentPreset());
+    EXPECT_EQ (pm.getNumUserPresets(), 1);
+
+    write (folder().getChildFile ("Why?.kqpreset"), preset ("format=\"1\"", "<PARAM id=\"ratio\" value=\"3\"/>"));
+    pm.rescanUserPresets();
+    pm.loadPreset (7);
+    EXPECT_EQ (pm.getCurrentPresetName(), "Why?");
+    EXPECT_EQ (pm.getCurrentPresetIndex(), 7);
+    ASSERT_TRUE (pm.deleteCurrentPreset());
+    EXPECT_FALSE (folder().getChildFile ("Why?.kqpreset").exists());
     EXPECT_EQ (pm.getNumUserPresets(), 1);
 }
 
