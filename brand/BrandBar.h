@@ -118,6 +118,7 @@ private:
     void showMenu (const juce::PopupMenu& menu, juce::PopupMenu::Options options,
                    void (BrandBar::*chosen) (int itemId));
     void presetMenuChosen (int itemId);
+    void loadChosen (int index);
     void transferMenuChosen (int itemId);
     void chooseImportFile();
     void importFrom (const juce::File& file);

@@ -130,11 +130,10 @@ void BrandBar::showPresetMenu()
 
 void BrandBar::presetMenuChosen (int itemId)
 {
-    // A load refreshes the bar through the manager's change message.
     if (itemId >= menuItem::firstUser)
-        presetManager.loadPreset (presetManager.getNumFactoryPresets() + itemId - menuItem::firstUser);
+        loadChosen (presetManager.getNumFactoryPresets() + itemId - menuItem::firstUser);
     else if (itemId >= menuItem::firstFactory)
-        presetManager.loadPreset (itemId - menuItem::firstFactory);
+        loadChosen (itemId - menuItem::firstFactory);
     else if (itemId == menuItem::saveAs)
         promptSaveAs();
     else if (itemId == menuItem::deleteCurrent)
@@ -146,6 +145,15 @@ void BrandBar::presetMenuChosen (int itemId)
         presetManager.rescanUserPresets();
         refresh();
     }
+}
+
+void BrandBar::loadChosen (int index)
+{
+    // A load refreshes the bar through the manager's change message. A file that cannot
+    // be read leaves everything as it was, and says so.
+    if (! presetManager.loadPreset (index))
+        if (const auto file = presetManager.getPresetFile (index); file != juce::File())
+            showMessage ("Could not read the preset file:\n" + file.getFullPathName());
 }
 
 void BrandBar::showTransferMenu()

@@ -78,6 +78,12 @@ juce::String PresetManager::getPresetName (int index) const
     return {};
 }
 
+juce::File PresetManager::getPresetFile (int index) const
+{
+    const int user = index - getNumFactoryPresets();
+    return user >= 0 && user < getNumUserPresets() ? userPresets[user] : juce::File();
+}
+
 // Only reads: the bar asks 12 times a second, and a fresh state has no record until a
 // preset is loaded, saved or restored. An absent record reads as an empty one.
 juce::ValueTree PresetManager::getRecord() const { return apvts.state.getChildWithName (presetType); }
@@ -144,11 +150,11 @@ bool PresetManager::isModified() const
     return false;
 }
 
-void PresetManager::loadPreset (int index)
+bool PresetManager::loadPreset (int index)
 {
     const int numFactory = getNumFactoryPresets();
     if (index < 0 || index >= numFactory + getNumUserPresets())
-        return;
+        return false;
 
     const juce::ScopedValueSetter<bool> silence (loading, true);
 
@@ -164,30 +170,35 @@ void PresetManager::loadPreset (int index)
         juce::String name;
         const auto snapshot = readPreset (userPresets[index - numFactory], name);
         if (! snapshot.isValid())
-            return;
+            return false;
         applyState (snapshot);
         setCurrentPreset (name, false, snapshot);
     }
 
     sendChangeMessage();
+    return true;
 }
 
-void PresetManager::loadNextPreset()
+void PresetManager::loadNextPreset() { stepPreset (1); }
+void PresetManager::loadPreviousPreset() { stepPreset (-1); }
+
+void PresetManager::stepPreset (int direction)
 {
     const int total = getNumFactoryPresets() + getNumUserPresets();
     if (total == 0)
         return;
-    const int current = getCurrentPresetIndex();
-    loadPreset (current < 0 ? 0 : (current + 1) % total);
-}
 
-void PresetManager::loadPreviousPreset()
-{
-    const int total = getNumFactoryPresets() + getNumUserPresets();
-    if (total == 0)
-        return;
+    // Without a current preset, next starts at the first and previous at the last.
     const int current = getCurrentPresetIndex();
-    loadPreset (current < 0 ? total - 1 : (current + total - 1) % total);
+    int index = current >= 0 ? current : (direction > 0 ? total - 1 : 0);
+
+    // A file that cannot be read would stop the arrows there: step over it, once round at most.
+    for (int tried = 0; tried < total; ++tried)
+    {
+        index = (index + direction + total) % total;
+        if (loadPreset (index))
+            return;
+    }
 }
 
 void PresetManager::revertToLoaded()

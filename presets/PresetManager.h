@@ -46,6 +46,8 @@ public:
 
     // Positions 0 ... F-1 are the factory presets, F ... F+U-1 the user files.
     juce::String getPresetName (int index) const;
+    /** The user file at a position; the empty file for a factory preset or outside the list. */
+    juce::File getPresetFile (int index) const;
     int getCurrentPresetIndex() const;
     juce::String getCurrentPresetName() const;
     bool hasPresetLoaded() const;
@@ -53,7 +55,10 @@ public:
     bool isCurrentUserPresetListed() const;
     bool isModified() const;
 
-    void loadPreset (int index);
+    /** False when there is no preset at that position or its file cannot be read:
+        then nothing changes. */
+    bool loadPreset (int index);
+    // Both step over presets that cannot be read.
     void loadNextPreset();
     void loadPreviousPreset();
     void revertToLoaded();
@@ -85,6 +90,7 @@ private:
     void applyState (const juce::ValueTree& snapshot);
     void setCurrentPreset (const juce::String& name, bool isFactory, const juce::ValueTree& snapshot);
     juce::ValueTree getRecord() const;
+    void stepPreset (int direction);
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;

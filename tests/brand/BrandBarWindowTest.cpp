@@ -532,6 +532,28 @@ TEST_F (OnScreen, ImportIntoAFolderThatCannotBeWrittenSaysSoAndApplies)
     outside.deleteRecursively();
 }
 
+TEST_F (OnScreen, ChoosingAPresetThatCannotBeReadSaysSoAndChangesNothing)
+{
+    saveUserPreset ("Fine");
+    const auto broken = folder().getChildFile ("Broken.kqpreset");
+    broken.replaceWithText ("<KQPRESET name=\"Broken\"><LOADED><PARAM id=\"thr");
+    presets.rescanUserPresets();
+    presets.loadPreset (2);
+    set ("ratio", 7.0f);
+
+    click ("pill");
+    chooseMenuItem ("Broken");
+    const auto dialog = currentDialog();
+    EXPECT_EQ (dialog.title, "PRESET");
+    EXPECT_EQ (dialog.message, "Could not read the preset file:\n" + broken.getFullPathName());
+    EXPECT_EQ (dialog.buttons, juce::StringArray ("OK"));
+    EXPECT_EQ (presets.getCurrentPresetName(), "Vocal Control");
+    EXPECT_TRUE (presets.isModified());
+    ASSERT_NE (openDialog(), nullptr);
+    pressButton (*openDialog(), "OK");
+    EXPECT_EQ (presetFiles(), juce::StringArray ({ "Broken.kqpreset", "Fine.kqpreset" }));
+}
+
 TEST_F (OnScreen, ExportProposesTheCurrentNameAndAddsTheExtension)
 {
     click ("transfer");
