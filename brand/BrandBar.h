@@ -118,13 +118,17 @@ private:
     void showMenu (const juce::PopupMenu& menu, juce::PopupMenu::Options options,
                    void (BrandBar::*chosen) (int itemId));
     void presetMenuChosen (int itemId);
+    void loadChosen (int index);
     void transferMenuChosen (int itemId);
     void chooseImportFile();
+    void importFrom (const juce::File& file);
     void chooseExportFile();
     void exportTo (const juce::File& file);
     void saveCurrentPreset();
     void promptSaveAs();
     void saveAs (const juce::String& name);
+    // Runs write at once, or after asking when target already holds a preset.
+    void replaceAsked (const juce::File& target, const juce::String& name, std::function<void()> write);
     void confirmDelete();
     void showMessage (const juce::String& text);
     // A box with the action's button and Cancel; onConfirm runs, only while the bar

@@ -130,11 +130,10 @@ void BrandBar::showPresetMenu()
 
 void BrandBar::presetMenuChosen (int itemId)
 {
-    // A load refreshes the bar through the manager's change message.
     if (itemId >= menuItem::firstUser)
-        presetManager.loadPreset (presetManager.getNumFactoryPresets() + itemId - menuItem::firstUser);
+        loadChosen (presetManager.getNumFactoryPresets() + itemId - menuItem::firstUser);
     else if (itemId >= menuItem::firstFactory)
-        presetManager.loadPreset (itemId - menuItem::firstFactory);
+        loadChosen (itemId - menuItem::firstFactory);
     else if (itemId == menuItem::saveAs)
         promptSaveAs();
     else if (itemId == menuItem::deleteCurrent)
@@ -146,6 +145,15 @@ void BrandBar::presetMenuChosen (int itemId)
         presetManager.rescanUserPresets();
         refresh();
     }
+}
+
+void BrandBar::loadChosen (int index)
+{
+    // A load refreshes the bar through the manager's change message. A file that cannot
+    // be read leaves everything as it was, and says so.
+    if (! presetManager.loadPreset (index))
+        if (const auto file = presetManager.getPresetFile (index); file != juce::File())
+            showMessage ("Could not read the preset file:\n" + file.getFullPathName());
 }
 
 void BrandBar::showTransferMenu()
@@ -175,14 +183,30 @@ void BrandBar::chooseImportFile()
     fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                               [this] (const juce::FileChooser& chooser)
                               {
-                                  const auto file = chooser.getResult();
-                                  // A cancelled dialog gives the empty file. A file that is
-                                  // no preset leaves everything as it was, and says so.
-                                  if (file.existsAsFile() && ! presetManager.importPreset (file))
-                                      showMessage (
-                                          "Could not import this file; it holds no preset that can be read:\n" +
-                                          file.getFullPathName());
+                                  // A cancelled dialog gives the empty file.
+                                  if (const auto file = chooser.getResult(); file.existsAsFile())
+                                      importFrom (file);
                               });
+}
+
+void BrandBar::importFrom (const juce::File& file)
+{
+    const auto import = [this, file]
+    {
+        // A file that is no preset leaves everything as it was, and says so. One whose copy
+        // cannot be written is still applied.
+        const auto imported = presetManager.importPreset (file);
+        if (! imported)
+            showMessage ("Could not import this file; it holds no preset that can be read:\n" + file.getFullPathName());
+        else if (! imported.copied)
+            showMessage (folderFailureText());
+    };
+
+    const auto destination = presetManager.importDestination (file);
+    if (destination == juce::File() || destination == file)
+        import();
+    else
+        replaceAsked (destination, destination.getFileNameWithoutExtension(), import);
 }
 
 void BrandBar::chooseExportFile()
@@ -274,22 +298,25 @@ void BrandBar::promptSaveAs()
 
 void BrandBar::saveAs (const juce::String& name)
 {
-    const auto save = [this, name]
-    {
-        if (! presetManager.saveUserPreset (name))
-            showMessage (folderFailureText());
-        refresh();
-    };
+    replaceAsked (presetManager.fileForName (name), name,
+                  [this, name]
+                  {
+                      if (! presetManager.saveUserPreset (name))
+                          showMessage (folderFailureText());
+                      refresh();
+                  });
+}
 
-    // Saving under the name of another preset would replace it without a word.
-    if (! presetManager.fileForName (name).existsAsFile())
+// Writing over another preset's file would lose that preset without a word.
+void BrandBar::replaceAsked (const juce::File& target, const juce::String& name, std::function<void()> write)
+{
+    if (! target.existsAsFile())
     {
-        save();
+        write();
         return;
     }
-
     confirm ("OVERWRITE PRESET", "A preset named " + quoted (name) + " already exists. Replace it?",
-             juce::MessageBoxIconType::NoIcon, "Replace", save);
+             juce::MessageBoxIconType::NoIcon, "Replace", std::move (write));
 }
 
 void BrandBar::confirmDelete()

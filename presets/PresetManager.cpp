@@ -78,6 +78,12 @@ juce::String PresetManager::getPresetName (int index) const
     return {};
 }
 
+juce::File PresetManager::getPresetFile (int index) const
+{
+    const int user = index - getNumFactoryPresets();
+    return user >= 0 && user < getNumUserPresets() ? userPresets[user] : juce::File();
+}
+
 // Only reads: the bar asks 12 times a second, and a fresh state has no record until a
 // preset is loaded, saved or restored. An absent record reads as an empty one.
 juce::ValueTree PresetManager::getRecord() const { return apvts.state.getChildWithName (presetType); }
@@ -97,6 +103,12 @@ int PresetManager::getCurrentPresetIndex() const
         return -1;
     }
 
+    // A user preset lives in the file that its name maps to, since the name may hold
+    // characters that file names may not. A file placed by hand under the very name counts too.
+    const auto mapped = fileForName (name).getFileName();
+    for (int j = 0; j < userPresets.size(); ++j)
+        if (userPresets[j].getFileName() == mapped)
+            return getNumFactoryPresets() + j;
     for (int j = 0; j < userPresets.size(); ++j)
         if (userPresets[j].getFileNameWithoutExtension() == name)
             return getNumFactoryPresets() + j;
@@ -138,11 +150,11 @@ bool PresetManager::isModified() const
     return false;
 }
 
-void PresetManager::loadPreset (int index)
+bool PresetManager::loadPreset (int index)
 {
     const int numFactory = getNumFactoryPresets();
     if (index < 0 || index >= numFactory + getNumUserPresets())
-        return;
+        return false;
 
     const juce::ScopedValueSetter<bool> silence (loading, true);
 
@@ -158,30 +170,35 @@ void PresetManager::loadPreset (int index)
         juce::String name;
         const auto snapshot = readPreset (userPresets[index - numFactory], name);
         if (! snapshot.isValid())
-            return;
+            return false;
         applyState (snapshot);
         setCurrentPreset (name, false, snapshot);
     }
 
     sendChangeMessage();
+    return true;
 }
 
-void PresetManager::loadNextPreset()
+void PresetManager::loadNextPreset() { stepPreset (1); }
+void PresetManager::loadPreviousPreset() { stepPreset (-1); }
+
+void PresetManager::stepPreset (int direction)
 {
     const int total = getNumFactoryPresets() + getNumUserPresets();
     if (total == 0)
         return;
-    const int current = getCurrentPresetIndex();
-    loadPreset (current < 0 ? 0 : (current + 1) % total);
-}
 
-void PresetManager::loadPreviousPreset()
-{
-    const int total = getNumFactoryPresets() + getNumUserPresets();
-    if (total == 0)
-        return;
+    // Without a current preset, next starts at the first and previous at the last.
     const int current = getCurrentPresetIndex();
-    loadPreset (current < 0 ? total - 1 : (current + total - 1) % total);
+    int index = current >= 0 ? current : (direction > 0 ? total - 1 : 0);
+
+    // A file that cannot be read would stop the arrows there: step over it, once round at most.
+    for (int tried = 0; tried < total; ++tried)
+    {
+        index = (index + direction + total) % total;
+        if (loadPreset (index))
+            return;
+    }
 }
 
 void PresetManager::revertToLoaded()
@@ -427,19 +444,25 @@ bool PresetManager::deleteCurrentPreset()
     return true;
 }
 
-bool PresetManager::importPreset (const juce::File& file)
+juce::File PresetManager::importDestination (const juce::File& file) const
+{
+    juce::String name;
+    return readPreset (file, name).isValid() ? fileForName (name) : juce::File();
+}
+
+ImportResult PresetManager::importPreset (const juce::File& file)
 {
     juce::String name;
     const auto snapshot = readPreset (file, name);
     if (! snapshot.isValid())
-        return false;
+        return {};
 
     if (! presetFolder.isDirectory())
         presetFolder.createDirectory();
 
+    // A failed copy does not stop the import.
     const auto destination = fileForName (name);
-    if (destination != file)
-        writePreset (destination, name, snapshot); // a failed copy does not stop the import
+    const bool copied = destination == file || writePreset (destination, name, snapshot);
 
     rescanUserPresets();
     {
@@ -448,7 +471,7 @@ bool PresetManager::importPreset (const juce::File& file)
         setCurrentPreset (name, false, snapshot);
     }
     sendChangeMessage();
-    return true;
+    return { true, copied };
 }
 
 bool PresetManager::exportPreset (const juce::File& file)

@@ -19,6 +19,14 @@ struct FactoryPreset
     std::vector<PresetValue> values; // parameters left out take their defaults
 };
 
+/** What an import did: true when the file held a preset, which is now current. */
+struct ImportResult
+{
+    bool applied = false;
+    bool copied = false; // its copy is in the presets folder
+    explicit operator bool() const noexcept { return applied; }
+};
+
 // The maker's preset library: factory presets in memory, user presets as
 // ".kqpreset" files in one per-user folder, and a record of the current preset
 // ("KQ_PRESET") inside the parameter state, so it travels with the saved state.
@@ -38,6 +46,8 @@ public:
 
     // Positions 0 ... F-1 are the factory presets, F ... F+U-1 the user files.
     juce::String getPresetName (int index) const;
+    /** The user file at a position; the empty file for a factory preset or outside the list. */
+    juce::File getPresetFile (int index) const;
     int getCurrentPresetIndex() const;
     juce::String getCurrentPresetName() const;
     bool hasPresetLoaded() const;
@@ -45,7 +55,10 @@ public:
     bool isCurrentUserPresetListed() const;
     bool isModified() const;
 
-    void loadPreset (int index);
+    /** False when there is no preset at that position or its file cannot be read:
+        then nothing changes. */
+    bool loadPreset (int index);
+    // Both step over presets that cannot be read.
     void loadNextPreset();
     void loadPreviousPreset();
     void revertToLoaded();
@@ -54,11 +67,14 @@ public:
     bool saveUserPreset (const juce::String& name);
     bool overwriteCurrentPreset();
     bool deleteCurrentPreset();
-    bool importPreset (const juce::File& file);
+    ImportResult importPreset (const juce::File& file);
     bool exportPreset (const juce::File& file);
 
     // The file that saving under a name writes: its legal file name in the presets folder.
     juce::File fileForName (const juce::String& name) const;
+    /** The file that importing this one writes; the empty file when it holds no preset
+        that can be read. */
+    juce::File importDestination (const juce::File& file) const;
 
 private:
     using Reader = std::function<juce::ValueTree (const juce::File&, juce::String&)>;
@@ -74,6 +90,7 @@ private:
     void applyState (const juce::ValueTree& snapshot);
     void setCurrentPreset (const juce::String& name, bool isFactory, const juce::ValueTree& snapshot);
     juce::ValueTree getRecord() const;
+    void stepPreset (int direction);
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;

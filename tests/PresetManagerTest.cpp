@@ -238,14 +238,24 @@ TEST_F (PresetFixture, TypedNamesNeverLeaveThePresetsFolder)
         EXPECT_EQ (entry.getFile().getParentDirectory(), folder()) << entry.getFile().getFullPathName();
 }
 
-TEST_F (PresetFixture, NameChangedByTheFileRuleIsCurrentButUnlisted)
+// A name that the file-name rule changed lives in its legal file, which overwriting
+// writes again. A file placed by hand under a name the rule would change is found too.
+TEST_F (PresetFixture, NameChangedByTheFileRuleIsFoundByItsFile)
 {
     ASSERT_TRUE (pm.saveUserPreset ("What?"));
     EXPECT_EQ (pm.getCurrentPresetName(), "What?");
-    EXPECT_EQ (pm.getCurrentPresetIndex(), -1);
-    EXPECT_FALSE (pm.isCurrentUserPresetListed());
-    EXPECT_FALSE (pm.deleteCurrentPreset());
+    EXPECT_EQ (pm.getCurrentPresetIndex(), 6);
+    EXPECT_TRUE (pm.isCurrentUserPresetListed());
     EXPECT_TRUE (pm.overwriteCurrentPreset());
+    EXPECT_EQ (pm.getNumUserPresets(), 1);
+
+    write (folder().getChildFile ("Why?.kqpreset"), preset ("format=\"1\"", "<PARAM id=\"ratio\" value=\"3\"/>"));
+    pm.rescanUserPresets();
+    pm.loadPreset (7);
+    EXPECT_EQ (pm.getCurrentPresetName(), "Why?");
+    EXPECT_EQ (pm.getCurrentPresetIndex(), 7);
+    ASSERT_TRUE (pm.deleteCurrentPreset());
+    EXPECT_FALSE (folder().getChildFile ("Why?.kqpreset").exists());
     EXPECT_EQ (pm.getNumUserPresets(), 1);
 }
 
@@ -282,7 +292,9 @@ TEST_F (PresetFixture, WritesFailCleanlyWhenTheFolderIsGone)
     // An import still applies and becomes current although its copy fails.
     const auto source =
         write (outside ("Loud.kqpreset"), preset ("name=\"Loud\"", "<PARAM id=\"threshold\" value=\"-40\"/>"));
-    EXPECT_TRUE (pm.importPreset (source));
+    const auto imported = pm.importPreset (source);
+    EXPECT_TRUE (imported);
+    EXPECT_FALSE (imported.copied);
     EXPECT_FLOAT_EQ (value ("threshold"), -40.0f);
     EXPECT_EQ (pm.getCurrentPresetName(), "Loud");
     EXPECT_EQ (pm.getNumUserPresets(), 0);
@@ -391,17 +403,80 @@ TEST_F (PresetFixture, BadFilesAreRefusedOrAppliedSafely)
         EXPECT_TRUE (std::isfinite (parameter->getValue()));
 }
 
-TEST_F (PresetFixture, UnreadableUserPresetIsNeverSkipped)
+// A preset that cannot be read would stop the arrows on it for good: they go on to the
+// nearest one in their direction that can be read.
+TEST_F (PresetFixture, StepsGoOverPresetsThatCannotBeRead)
 {
+    ASSERT_TRUE (pm.saveUserPreset ("Real"));
+    const auto real = folder().getChildFile ("Real.kqpreset").loadFileAsString();
+    const auto breakFile = [&] (const juce::File& f, int kind)
+    {
+        const juce::String contents[] = { "", "\x01\x7f garbage <<", real.substring (0, real.length() / 2) };
+        write (f, contents[kind % 3]);
+    };
+
+    // Beside the factory presets: garbage, an empty file, a truncated copy of a real
+    // preset, and one deleted since the list was read.
+    breakFile (folder().getChildFile ("Cut.kqpreset"), 2);
+    breakFile (folder().getChildFile ("Empty.kqpreset"), 0);
+    breakFile (folder().getChildFile ("Garbage.kqpreset"), 1);
     ASSERT_TRUE (pm.saveUserPreset ("Gone"));
+    folder().getChildFile ("Gone.kqpreset").deleteFile();
+    ASSERT_EQ (pm.getPresetName (10), "Real");
+
     pm.loadPreset (5);
-    folder().getChildFile ("Gone.kqpreset").deleteFile(); // still listed until the next rescan
     messages();
     pm.loadNextPreset();
+    EXPECT_EQ (pm.getCurrentPresetName(), "Real");
+    EXPECT_EQ (messages(), 1);
+    pm.loadNextPreset();
+    EXPECT_EQ (pm.getCurrentPresetName(), "Bus Glue");
+    pm.loadPreviousPreset();
+    EXPECT_EQ (pm.getCurrentPresetName(), "Real");
+    pm.loadPreviousPreset();
     EXPECT_EQ (pm.getCurrentPresetName(), "Smash");
-    EXPECT_EQ (messages(), 0);
-    pm.rescanUserPresets();
-    EXPECT_EQ (pm.getNumUserPresets(), 0);
+
+    // Every kind of order of readable (r) and unreadable (x) files a ... d in a list of
+    // their own, from each readable one and from none ('-'): where next and previous go.
+    kq::PresetManager own (p.apvts, "Brindlecote", "KSV Vantory");
+    struct Row
+    {
+        const char* files;
+        char from, next, previous;
+    };
+    const Row rows[] = {
+        { "xrrr", '-', 'b', 'd' }, { "xrrr", 'b', 'c', 'd' }, { "xrrr", 'd', 'b', 'c' }, { "rxrr", 'a', 'c', 'd' },
+        { "rxrr", 'c', 'd', 'a' }, { "rrrx", '-', 'a', 'c' }, { "rrrx", 'a', 'b', 'c' }, { "rrrx", 'c', 'a', 'b' },
+        { "rxxr", 'a', 'd', 'd' }, { "rxxr", 'd', 'a', 'a' }, { "xrrx", '-', 'b', 'c' }, { "xrrx", 'b', 'c', 'c' },
+        { "xrrx", 'c', 'b', 'b' }, { "xxrx", '-', 'c', 'c' }, { "xxrx", 'c', 'c', 'c' }, { "xxxx", '-', '-', '-' },
+    };
+    const auto position = [] (char letter) { return letter == '-' ? -1 : letter - 'a'; };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String (row.files) + " from " + juce::String::charToString (row.from));
+        folder().deleteRecursively();
+        folder().createDirectory();
+        for (int k = 0; k < 4; ++k)
+        {
+            const auto file =
+                folder().getChildFile (juce::String::charToString ((juce::juce_wchar) ('a' + k)) + ".kqpreset");
+            if (row.files[k] == 'r')
+                write (file, preset ("name=\"" + file.getFileNameWithoutExtension() + "\"", ""));
+            else
+                breakFile (file, k);
+        }
+        own.rescanUserPresets();
+
+        for (const auto& [direction, expected] : { std::pair (1, row.next), std::pair (-1, row.previous) })
+        {
+            p.apvts.state.removeChild (p.apvts.state.getChildWithName ("KQ_PRESET"), nullptr);
+            own.loadPreset (position (row.from));
+            ASSERT_EQ (own.getCurrentPresetIndex(), position (row.from));
+            direction > 0 ? own.loadNextPreset() : own.loadPreviousPreset();
+            EXPECT_EQ (own.getCurrentPresetIndex(), position (expected)) << (direction > 0 ? "next" : "previous");
+            EXPECT_EQ (own.hasPresetLoaded(), expected != '-');
+        }
+    }
 }
 
 TEST_F (PresetFixture, ExportWritesTheCurrentValuesUnderTheChosenName)

@@ -417,6 +417,55 @@ TEST_F (BarState, PresetMenuWithoutFactoryPresets)
                        { "--", "2 Show Preset Folder", "3 Refresh List" }));
 }
 
+// A name with characters that file names may not hold is saved under its legal file
+// name. That file is its place in the list: ticked in the menu, deletable, and stepped
+// to and from by the arrows; the pill shows the name as typed.
+TEST_F (BarState, PresetWhoseFileNameLostCharactersIsManagedLikeAnyOther)
+{
+    juce::StringArray names;
+    for (auto c : juce::String ("\"#@,;:<>*^|?\\/"))
+        names.add ("M" + juce::String::charToString (c) + "id");
+    names.add ("M" + juce::String::repeatedString ("id", 100)); // longer than a file name may be
+
+    const int factoryCount = presets.getNumFactoryPresets();
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE (name);
+        for (const auto& file : folder().findChildFiles (juce::File::findFiles, false))
+            file.deleteFile();
+        saveUserPreset ("Left");
+        saveUserPreset ("Right");
+        saveUserPreset (name);
+        const auto file = presets.fileForName (name);
+        ASSERT_EQ (presets.getPresetName (factoryCount + 1), file.getFileNameWithoutExtension());
+
+        settle();
+        EXPECT_EQ (bar.getPillLabel().text, name.toUpperCase());
+        const auto lines = linesOf (kq::makePresetMenu (presets));
+        const Lines user (lines.begin() + factoryCount + 1, lines.begin() + factoryCount + 8);
+        EXPECT_EQ (user, Lines ({ "# USER", "100000 Left",
+                                  "100001 " + file.getFileNameWithoutExtension().toStdString() + " [x]", "100002 Right",
+                                  "--", "1 Save As...", "6 Delete \"" + name.toStdString() + "\"" }));
+
+        presets.loadPreset (factoryCount); // Left
+        click ("next");
+        EXPECT_EQ (presets.getCurrentPresetName(), name);
+        click ("next");
+        EXPECT_EQ (presets.getCurrentPresetName(), "Right");
+        click ("prev");
+        EXPECT_EQ (presets.getCurrentPresetName(), name);
+        click ("prev");
+        EXPECT_EQ (presets.getCurrentPresetName(), "Left");
+
+        // Loaded from the list, it reads its name from the file, and can be deleted.
+        presets.loadPreset (factoryCount + 1);
+        EXPECT_EQ (presets.getCurrentPresetName(), name);
+        ASSERT_TRUE (presets.deleteCurrentPreset());
+        EXPECT_FALSE (file.exists());
+        EXPECT_EQ (presets.getCurrentPresetName(), "Right");
+    }
+}
+
 TEST (TransferMenu, OffersImportExportAndTheFolder)
 {
     EXPECT_EQ (linesOf (kq::makeTransferMenu()),

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 using brandtest::BarHost;
 using vtest::pumpUntil;
@@ -123,6 +124,19 @@ Dialog currentDialog()
              buttonsOf (*d) };
 }
 
+/** Every file of a folder with its bytes. */
+std::map<juce::String, std::string> contentsOf (const juce::File& folder)
+{
+    std::map<juce::String, std::string> contents;
+    for (const auto& f : folder.findChildFiles (juce::File::findFiles, false))
+    {
+        juce::MemoryBlock bytes;
+        f.loadFileAsData (bytes);
+        contents[f.getFileName()] = std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    }
+    return contents;
+}
+
 struct OnScreen : brandtest::PresetsTest
 {
     std::unique_ptr<BarHost> host;
@@ -188,6 +202,21 @@ struct OnScreen : brandtest::PresetsTest
             names.add (f.getFileName());
         names.sort (true);
         return names;
+    }
+
+    juce::File outsideFolder() const
+    {
+        const auto outside = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                                 .getNonexistentChildFile ("vantory-import", {}, false);
+        outside.createDirectory();
+        return outside;
+    }
+
+    void importThroughTheChooser (const juce::File& file)
+    {
+        click ("transfer");
+        chooseMenuItem ("Import Preset File...");
+        answerChooser (file.getFullPathName(), "Open");
     }
 
     juce::FileChooserDialogBox* chooser()
@@ -420,6 +449,109 @@ TEST_F (OnScreen, ImportOfABrokenFileSaysSoAndChangesNothing)
     EXPECT_EQ (presets.getCurrentPresetName(), "Vocal Control");
     EXPECT_EQ (presetFiles(), juce::StringArray ("Vocal Control.kqpreset"));
     outside.deleteRecursively();
+}
+
+// A friend's preset of the same name as one of the user's own would wipe it: the bar
+// asks as Save As does. Escape leaves the folder and the current preset as they were.
+TEST_F (OnScreen, ImportOverAnExistingPresetAsksFirst)
+{
+    xinput::Keyboard keyboard;
+    set ("threshold", -20.0f);
+    saveUserPreset ("Vocal");
+    const auto outside = outsideFolder();
+    const auto friends = outside.getChildFile ("Vocal.kqpreset");
+    set ("threshold", -40.0f);
+    ASSERT_TRUE (presets.exportPreset (friends));
+    presets.loadPreset (0);
+    const auto before = contentsOf (folder());
+
+    const auto answerWithKey = [&] (bool replace)
+    {
+        auto* box = openDialog();
+        ASSERT_NE (box, nullptr);
+        ASSERT_TRUE (pumpUntil ([&] { return keyboard.focusIsOn (*box); }));
+        replace ? keyboard.pressReturn() : keyboard.pressEscape();
+        ASSERT_TRUE (pumpUntil ([] { return openDialog() == nullptr; }));
+    };
+
+    importThroughTheChooser (friends);
+    const auto dialog = currentDialog();
+    EXPECT_EQ (dialog.title, "OVERWRITE PRESET");
+    EXPECT_EQ (dialog.message, "A preset named \"Vocal\" already exists. Replace it?");
+    EXPECT_EQ (dialog.buttons, juce::StringArray ({ "Replace", "Cancel" }));
+    answerWithKey (false);
+    EXPECT_EQ (contentsOf (folder()), before);
+    EXPECT_EQ (presets.getCurrentPresetName(), "Bus Glue");
+    EXPECT_FALSE (presets.isModified());
+
+    importThroughTheChooser (friends);
+    answerWithKey (true);
+    EXPECT_EQ (presetFiles(), juce::StringArray ("Vocal.kqpreset"));
+    EXPECT_NE (contentsOf (folder()), before);
+    EXPECT_EQ (presets.getCurrentPresetName(), "Vocal");
+    EXPECT_TRUE (presets.isCurrentUserPresetListed());
+    presets.revertToLoaded();
+    auto* threshold = processor.apvts.getParameter ("threshold");
+    EXPECT_FLOAT_EQ (threshold->convertFrom0to1 (threshold->getValue()), -40.0f);
+    EXPECT_FLOAT_EQ ((float) juce::parseXML (presets.fileForName ("Vocal"))
+                         ->getChildByName ("LOADED")
+                         ->getChildElement (0)
+                         ->getDoubleAttribute ("value"),
+                     -40.0f);
+
+    // The preset's own file, imported, replaces nothing: no question.
+    presets.loadPreset (0);
+    importThroughTheChooser (presets.fileForName ("Vocal"));
+    EXPECT_EQ (openDialog(), nullptr);
+    EXPECT_EQ (presets.getCurrentPresetName(), "Vocal");
+    outside.deleteRecursively();
+}
+
+// A copy that cannot be written is told as a failed save is; the preset is applied.
+TEST_F (OnScreen, ImportIntoAFolderThatCannotBeWrittenSaysSoAndApplies)
+{
+    const auto outside = outsideFolder();
+    const auto loud = outside.getChildFile ("Loud.kqpreset");
+    set ("threshold", -40.0f);
+    ASSERT_TRUE (presets.exportPreset (loud));
+    presets.loadPreset (0);
+    folder().deleteRecursively();
+    folder().replaceWithText ("not a folder");
+
+    importThroughTheChooser (loud);
+    const auto dialog = currentDialog();
+    EXPECT_EQ (dialog.title, "PRESET");
+    EXPECT_EQ (dialog.message, "Could not write to the preset folder:\n" + folder().getFullPathName());
+    EXPECT_EQ (dialog.buttons, juce::StringArray ("OK"));
+    EXPECT_EQ (presets.getCurrentPresetName(), "Loud");
+    auto* threshold = processor.apvts.getParameter ("threshold");
+    EXPECT_FLOAT_EQ (threshold->convertFrom0to1 (threshold->getValue()), -40.0f);
+    ASSERT_NE (openDialog(), nullptr);
+    pressButton (*openDialog(), "OK");
+    folder().deleteFile();
+    outside.deleteRecursively();
+}
+
+TEST_F (OnScreen, ChoosingAPresetThatCannotBeReadSaysSoAndChangesNothing)
+{
+    saveUserPreset ("Fine");
+    const auto broken = folder().getChildFile ("Broken.kqpreset");
+    broken.replaceWithText ("<KQPRESET name=\"Broken\"><LOADED><PARAM id=\"thr");
+    presets.rescanUserPresets();
+    presets.loadPreset (2);
+    set ("ratio", 7.0f);
+
+    click ("pill");
+    chooseMenuItem ("Broken");
+    const auto dialog = currentDialog();
+    EXPECT_EQ (dialog.title, "PRESET");
+    EXPECT_EQ (dialog.message, "Could not read the preset file:\n" + broken.getFullPathName());
+    EXPECT_EQ (dialog.buttons, juce::StringArray ("OK"));
+    EXPECT_EQ (presets.getCurrentPresetName(), "Vocal Control");
+    EXPECT_TRUE (presets.isModified());
+    ASSERT_NE (openDialog(), nullptr);
+    pressButton (*openDialog(), "OK");
+    EXPECT_EQ (presetFiles(), juce::StringArray ({ "Broken.kqpreset", "Fine.kqpreset" }));
 }
 
 TEST_F (OnScreen, ExportProposesTheCurrentNameAndAddsTheExtension)

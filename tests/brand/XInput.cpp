@@ -40,6 +40,7 @@ void Keyboard::type (const juce::String& text)
 }
 
 void Keyboard::pressReturn() { press (XK_Return); }
+void Keyboard::pressEscape() { press (XK_Escape); }
 
 void Keyboard::press (unsigned long keySym)
 {

@@ -25,6 +25,7 @@ public:
     /** Lower-case letters, digits and spaces. */
     void type (const juce::String& text);
     void pressReturn();
+    void pressEscape();
 
     /** The server's input focus is on this component's window. */
     bool focusIsOn (juce::Component& window) const;
