@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -228,12 +229,16 @@ void PrintTo (const PrepareCase& c, std::ostream* out) { *out << describe (c); }
 
 struct PrepareAgain : CaptureFixture, testing::WithParamInterface<PrepareCase>
 {
-    const vsim::SimulationEngine::ScopedViewer window { p.engine }; // the picture is made for an open window
+    // The picture is made for an open window. It opens on the finished capture, so that
+    // exactly one pass runs: with it open all along, a pass woken while recording may
+    // start only once the capture has ended, and the capture's own pass follows it.
+    std::optional<vsim::SimulationEngine::ScopedViewer> window;
 
     // Finishes the capture and waits for the engine's picture of it.
     void finishAndWaitForPicture()
     {
         p.stopCapture();
+        window.emplace (p.engine);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
         SimulationResult picture;
         while (! p.engine.getLatestResult (picture) && std::chrono::steady_clock::now() < deadline)
