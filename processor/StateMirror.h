@@ -14,7 +14,8 @@
 // and before and after an operation of several steps (a preset loaded, a slot selected,
 // a state restored), never between its steps. The parameter values, which automation
 // and the audio thread change without touching the tree, are read from the parameters
-// when a copy is handed out, unless an operation was setting them meanwhile.
+// when a copy is handed out; a save that overlaps an operation, which sets them one by
+// one, keeps the values that the copy was taken with.
 class StateMirror : private juce::ValueTree::Listener
 {
 public:

@@ -2,7 +2,8 @@
 // in the editor: the editor's timer and the header strip's poll read the parameter tree,
 // and the A/B switch, the preset arrows and the detector lamps write it. Run under the
 // thread sanitizer, this shows whether a save touches the tree behind the message
-// thread's back.
+// thread's back; and every blob saved must hold a state that stood between two of the
+// user's operations, never one caught halfway through.
 
 #include "editor/PluginEditor.h"
 #include "tests/editor/EditorWindowSupport.h"
