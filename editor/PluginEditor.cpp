@@ -4,6 +4,7 @@
 #include "editor/HeaderStrip.h"
 #include "editor/TourSteps.h"
 #include "support/EditorSettings.h"
+#include "support/ParameterTree.h"
 
 #include <BinaryData.h>
 
@@ -453,6 +454,7 @@ void KSVVantoryAudioProcessorEditor::refreshDetectorButtons()
 
 void KSVVantoryAudioProcessorEditor::setDetectorMode (int mode)
 {
+    const support::ScopedTreeOperation choosing (processor.apvts);
     processor.setDetectorAuto (false);
     if (auto* parameter = processor.apvts.getParameter ("detector"))
         parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) mode));

@@ -1,5 +1,6 @@
 #include "presets/PresetManager.h"
 
+#include "support/ParameterTree.h"
 #include "support/UntrustedXml.h"
 #include "support/UserFolders.h"
 
@@ -15,9 +16,9 @@ const juce::Identifier presetType ("KQ_PRESET");
 const juce::Identifier nameProperty ("name");
 const juce::Identifier factoryProperty ("factory");
 const juce::Identifier loadedType ("LOADED");
-const juce::Identifier paramType ("PARAM");
-const juce::Identifier idProperty ("id");
-const juce::Identifier valueProperty ("value");
+using support::idProperty;
+using support::paramType;
+using support::valueProperty;
 
 const juce::String presetExtension (".kqpreset");
 
@@ -157,6 +158,7 @@ bool PresetManager::loadPreset (int index)
         return false;
 
     const juce::ScopedValueSetter<bool> silence (loading, true);
+    const support::ScopedTreeOperation operation (apvts);
 
     if (index < numFactory)
     {
@@ -208,6 +210,7 @@ void PresetManager::revertToLoaded()
         return;
 
     const juce::ScopedValueSetter<bool> silence (loading, true);
+    const support::ScopedTreeOperation operation (apvts);
     applyState (loaded);
     sendChangeMessage();
 }
@@ -272,6 +275,7 @@ void PresetManager::applyState (const juce::ValueTree& snapshot)
 
 void PresetManager::setCurrentPreset (const juce::String& name, bool isFactory, const juce::ValueTree& snapshot)
 {
+    const support::ScopedTreeOperation operation (apvts);
     auto record = apvts.state.getOrCreateChildWithName (presetType, nullptr);
     record.setProperty (nameProperty, name, nullptr);
     record.setProperty (factoryProperty, isFactory, nullptr);
@@ -467,6 +471,7 @@ ImportResult PresetManager::importPreset (const juce::File& file)
     rescanUserPresets();
     {
         const juce::ScopedValueSetter<bool> silence (loading, true);
+        const support::ScopedTreeOperation operation (apvts);
         applyState (snapshot);
         setCurrentPreset (name, false, snapshot);
     }

@@ -1,6 +1,7 @@
 #include "processor/ABSlotStore.h"
 
 #include "processor/ParameterLayout.h"
+#include "support/ParameterTree.h"
 #include "support/UntrustedXml.h"
 
 namespace
@@ -50,20 +51,40 @@ juce::ValueTree slotNodeIn (juce::ValueTree root, int slot)
 
 ABSlotStore::ABSlotStore (juce::AudioProcessorValueTreeState& parameterTree) : apvts (parameterTree) {}
 
-void ABSlotStore::copyCurrentInto (juce::ValueTree root, int slot) const
+void ABSlotStore::storeInto (juce::ValueTree root, int slot, const Values& values) const
 {
     auto target = slotNodeIn (root, slot);
     const auto* ids = parameterIDs();
     for (int i = 0; i < numParameters; ++i)
-        if (auto* parameter = apvts.getParameter (ids[i]))
-            target.setProperty (ids[i], (double) parameter->getValue(), nullptr);
+        if (apvts.getParameter (ids[i]) != nullptr)
+            target.setProperty (ids[i], (double) values[(size_t) i], nullptr);
 }
 
 int ABSlotStore::currentSlot() const { return slotIn (apvts.state); }
 juce::ValueTree ABSlotStore::getOrCreateNode() { return nodeIn (apvts.state); }
-void ABSlotStore::copyCurrentTo (int slot) { copyCurrentInto (apvts.state, slot); }
-void ABSlotStore::storeActiveSlot() { storeActiveSlotIn (apvts.state); }
-void ABSlotStore::storeActiveSlotIn (juce::ValueTree root) const { copyCurrentInto (root, slotIn (root)); }
+
+ABSlotStore::Values ABSlotStore::currentValues() const
+{
+    Values values {};
+    const auto* ids = parameterIDs();
+    for (int i = 0; i < numParameters; ++i)
+        if (auto* parameter = apvts.getParameter (ids[i]))
+            values[(size_t) i] = parameter->getValue();
+    return values;
+}
+
+void ABSlotStore::copyCurrentTo (int slot)
+{
+    const support::ScopedTreeOperation copying (apvts);
+    storeInto (apvts.state, slot, currentValues());
+}
+
+void ABSlotStore::storeActiveSlot() { copyCurrentTo (currentSlot()); }
+
+void ABSlotStore::storeActiveSlotIn (juce::ValueTree root, const Values& values) const
+{
+    storeInto (root, slotIn (root), values);
+}
 
 void ABSlotStore::selectSlot (int slot)
 {
@@ -72,6 +93,7 @@ void ABSlotStore::selectSlot (int slot)
     if (previous == next)
         return;
 
+    const support::ScopedTreeOperation switching (apvts);
     copyCurrentTo (previous);
 
     auto target = slotNodeIn (apvts.state, next);

@@ -2,6 +2,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "processor/ParameterLayout.h"
+
+#include <array>
+
 // The A/B compare: two full sets of parameter values kept in the parameter tree's
 // "AB" child, so that they travel with the saved state. The store keeps no data
 // of its own.
@@ -14,12 +18,18 @@ public:
     void selectSlot (int slot);
     void copyCurrentTo (int slot);
     void storeActiveSlot();
-    // storeActiveSlot into a copy of the tree being saved; the live tree is left alone.
-    void storeActiveSlotIn (juce::ValueTree root) const;
+    // Each parameter's normalised value, in the order of parameterIDs.
+    using Values = std::array<float, numParameters>;
+
+    Values currentValues() const;
+
+    // Stores values into the active slot of a copy of the tree being saved; the live tree
+    // is left alone.
+    void storeActiveSlotIn (juce::ValueTree root, const Values& values) const;
     juce::ValueTree getOrCreateNode();
 
 private:
-    void copyCurrentInto (juce::ValueTree root, int slot) const;
+    void storeInto (juce::ValueTree root, int slot, const Values& values) const;
 
     juce::AudioProcessorValueTreeState& apvts;
 };

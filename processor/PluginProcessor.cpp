@@ -225,8 +225,7 @@ void KSVVantoryAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     {
         // Some hosts save on a thread of their own, while the editor reads and changes
         // the live tree on the message thread: this save leaves the live tree alone.
-        state = stateMirror.copyWithCurrentValues();
-        abSlots.storeActiveSlotIn (state);
+        state = stateMirror.copyForSave();
     }
 
     if (! state.isValid())
@@ -260,7 +259,10 @@ void KSVVantoryAudioProcessor::setStateInformation (const void* data, int sizeIn
     // take the blob's spelling as its type, which every later save would write.
     const auto xml = readStateXml (data, sizeInBytes);
     if (xml != nullptr && xml->getTagName() == apvts.state.getType().toString())
+    {
+        const support::ScopedTreeOperation restoring (apvts);
         apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    }
 }
 
 bool KSVVantoryAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -270,6 +272,9 @@ bool KSVVantoryAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout
 }
 
 void KSVVantoryAudioProcessor::parameterChanged (const juce::String&, float) { engine.trigger(); }
+
+void KSVVantoryAudioProcessor::treeOperationBegins() { stateMirror.operationBegins(); }
+void KSVVantoryAudioProcessor::treeOperationEnds() { stateMirror.operationEnds(); }
 
 CompressorSettings KSVVantoryAudioProcessor::getCurrentSettings() const
 {
@@ -312,6 +317,7 @@ Suggestion KSVVantoryAudioProcessor::suggest (int trackType, int goal)
     if (! result.valid)
         return result;
 
+    const support::ScopedTreeOperation applying (apvts);
     for (const auto& live : liveParameters)
         if (auto* parameter = apvts.getParameter (live.id))
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (live.field.read (result.settings)));

@@ -9,11 +9,14 @@
 #include "processor/ParameterLayout.h"
 #include "processor/SimulationEngine.h"
 #include "processor/StateMirror.h"
+#include "support/ParameterTree.h"
 
 #include <atomic>
 #include <shared_mutex>
 
-class KSVVantoryAudioProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
+class KSVVantoryAudioProcessor : public juce::AudioProcessor,
+                                 public juce::AudioProcessorValueTreeState::Listener,
+                                 public support::TreeOperations
 {
 public:
     enum CaptureState : int
@@ -50,6 +53,10 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    // Operations of several steps on the parameter tree (support::ScopedTreeOperation).
+    void treeOperationBegins() override;
+    void treeOperationEnds() override;
 
     // The live parameter values as one record (one atomic load per field).
     CompressorSettings getCurrentSettings() const;
