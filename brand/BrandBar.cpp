@@ -114,7 +114,13 @@ void BrandBar::IconButton::paintButton (juce::Graphics& g, bool highlighted, boo
 }
 
 //==============================================================================
-void BrandBar::LogoLink::clicked() { openWithDesktop (juce::URL (address)); }
+void BrandBar::LogoLink::clicked()
+{
+    const juce::URL url (address);
+    if (url.isWellFormed() && ! openWithDesktop (url))
+        if (auto* bar = findParentComponentOfClass<BrandBar>())
+            bar->tellNotOpened (address);
+}
 
 //==============================================================================
 BrandTheme BrandBar::defaultTheme()

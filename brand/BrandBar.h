@@ -126,7 +126,11 @@ private:
     void promptSaveAs();
     void saveAs (const juce::String& name);
     void confirmDelete();
-    void showMessage (const juce::String& text);
+    void showMessage (const juce::String& text, const juce::String& title = "PRESET");
+    // Says that nothing could be started to open an address or a path.
+    void tellNotOpened (const juce::String& target);
+    // The presets folder in the file manager; a missing one shows nothing.
+    void revealPresetFolder();
     // A box with the action's button and Cancel; onConfirm runs, only while the bar
     // is there, when the action is chosen.
     void confirm (const juce::String& title, const juce::String& text, juce::MessageBoxIconType icon,
