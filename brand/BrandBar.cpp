@@ -184,8 +184,7 @@ BrandBar::BrandBar (PresetManager& manager)
     pillButton->onClick = [this] { showPresetMenu(); };
 
     presetManager.addChangeListener (this);
-    refresh();
-    startTimerHz (12);
+    setPolling (true);
 }
 
 BrandBar::~BrandBar()
@@ -300,6 +299,17 @@ void BrandBar::refresh()
         shownModified = modified;
         repaint();
     }
+}
+
+void BrandBar::setPolling (bool shouldPoll)
+{
+    if (! shouldPoll)
+    {
+        stopTimer();
+        return;
+    }
+    refresh();
+    startTimerHz (12);
 }
 
 void BrandBar::changeListenerCallback (juce::ChangeBroadcaster*) { refresh(); }
