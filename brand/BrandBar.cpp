@@ -114,7 +114,13 @@ void BrandBar::IconButton::paintButton (juce::Graphics& g, bool highlighted, boo
 }
 
 //==============================================================================
-void BrandBar::LogoLink::clicked() { openWithDesktop (juce::URL (address)); }
+void BrandBar::LogoLink::clicked()
+{
+    const juce::URL url (address);
+    if (url.isWellFormed() && ! openWithDesktop (url))
+        if (auto* bar = findParentComponentOfClass<BrandBar>())
+            bar->tellNotOpened (address);
+}
 
 //==============================================================================
 BrandTheme BrandBar::defaultTheme()
@@ -178,8 +184,7 @@ BrandBar::BrandBar (PresetManager& manager)
     pillButton->onClick = [this] { showPresetMenu(); };
 
     presetManager.addChangeListener (this);
-    refresh();
-    startTimerHz (12);
+    setPolling (true);
 }
 
 BrandBar::~BrandBar()
@@ -294,6 +299,17 @@ void BrandBar::refresh()
         shownModified = modified;
         repaint();
     }
+}
+
+void BrandBar::setPolling (bool shouldPoll)
+{
+    if (! shouldPoll)
+    {
+        stopTimer();
+        return;
+    }
+    refresh();
+    startTimerHz (12);
 }
 
 void BrandBar::changeListenerCallback (juce::ChangeBroadcaster*) { refresh(); }

@@ -7,7 +7,7 @@
 // A power button is built and laid out too; the editor hides it.
 //
 // The bar drives the preset manager, listens to its change messages and also polls it
-// twelve times a second. Its menus and dialogs are asynchronous and outlive nothing:
+// twelve times a second while it is shown. Its menus and dialogs are asynchronous and outlive nothing:
 // every late callback checks that the bar still exists. Message thread only.
 
 #include "brand/BrandIcons.h"
@@ -93,6 +93,9 @@ public:
 
     /** Brings the pill, the buttons' states and the tooltips up to date. */
     void refresh();
+    /** Stops the poll while nothing shows the bar; started again, it brings the bar up
+        to date at once. */
+    void setPolling (bool shouldPoll);
 
     juce::Rectangle<int> getLogoBounds() const noexcept { return logoBounds; }
     juce::Rectangle<int> getPillBounds() const noexcept { return pillBounds; }
@@ -130,7 +133,11 @@ private:
     // Runs write at once, or after asking when target already holds a preset.
     void replaceAsked (const juce::File& target, const juce::String& name, std::function<void()> write);
     void confirmDelete();
-    void showMessage (const juce::String& text);
+    void showMessage (const juce::String& text, const juce::String& title = "PRESET");
+    // Says that nothing could be started to open an address or a path.
+    void tellNotOpened (const juce::String& target);
+    // The presets folder in the file manager; a missing one shows nothing.
+    void revealPresetFolder();
     // A box with the action's button and Cancel; onConfirm runs, only while the bar
     // is there, when the action is chosen.
     void confirm (const juce::String& title, const juce::String& text, juce::MessageBoxIconType icon,

@@ -22,6 +22,7 @@ void BrandBar::showInfoPanel()
 
     infoPanel = std::make_unique<InfoPanel> (productInfo, theme, logo, presetManager.getPresetFolder(),
                                              [this] { hideInfoPanel(); });
+    infoPanel->onNotOpened = [this] (const juce::String& target) { tellNotOpened (target); };
     parent->addAndMakeVisible (*infoPanel);
     infoPanel->setBounds (parent->getLocalBounds());
     infoPanel->toFront (true);

@@ -139,7 +139,7 @@ void BrandBar::presetMenuChosen (int itemId)
     else if (itemId == menuItem::deleteCurrent)
         confirmDelete();
     else if (itemId == menuItem::showPresetFolder)
-        revealWithDesktop (presetManager.getPresetFolder());
+        revealPresetFolder();
     else if (itemId == menuItem::refreshList)
     {
         presetManager.rescanUserPresets();
@@ -165,7 +165,7 @@ void BrandBar::showTransferMenu()
 void BrandBar::transferMenuChosen (int itemId)
 {
     if (itemId == menuItem::showPresetFolder)
-        revealWithDesktop (presetManager.getPresetFolder());
+        revealPresetFolder();
     else if (itemId == menuItem::importFile)
         chooseImportFile();
     else if (itemId == menuItem::exportCurrent)
@@ -350,9 +350,21 @@ void BrandBar::confirm (const juce::String& title, const juce::String& text, juc
         true);
 }
 
-void BrandBar::showMessage (const juce::String& text)
+void BrandBar::revealPresetFolder()
 {
-    auto* dialog = new BrandDialog (theme, "PRESET", text, juce::MessageBoxIconType::WarningIcon, *this);
+    const auto folder = presetManager.getPresetFolder();
+    if (folder.isDirectory() && ! revealWithDesktop (folder))
+        tellNotOpened (folder.getFullPathName());
+}
+
+void BrandBar::tellNotOpened (const juce::String& target)
+{
+    showMessage ("Could not start xdg-open to open:\n" + target, "OPEN");
+}
+
+void BrandBar::showMessage (const juce::String& text, const juce::String& title)
+{
+    auto* dialog = new BrandDialog (theme, title, text, juce::MessageBoxIconType::WarningIcon, *this);
     dialog->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
     keepDialog (*dialog);
     dialog->enterModalState (true, nullptr, true);

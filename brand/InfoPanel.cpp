@@ -121,13 +121,18 @@ InfoPanel::InfoPanel (ProductInfo productInfo, BrandTheme brandTheme, juce::Imag
     for (const auto& link : info.links)
     {
         auto row = std::make_unique<Row> (theme, link.label, link.detail, true, juce::String());
-        row->onClick = [link]
+        row->onClick = [this, link]
         {
             // A file that has gone since the card was built falls back to the address.
             if (link.file.existsAsFile())
-                openWithDesktop (link.file);
-            else if (link.url.isWellFormed())
-                openWithDesktop (link.url);
+            {
+                if (! openWithDesktop (link.file))
+                    notOpened (link.file.getFullPathName());
+            }
+            else if (link.url.isWellFormed() && ! openWithDesktop (link.url))
+            {
+                notOpened (link.url.toString (true));
+            }
         };
         addAndMakeVisible (*row);
         rows.push_back (std::move (row));
@@ -137,11 +142,12 @@ InfoPanel::InfoPanel (ProductInfo productInfo, BrandTheme brandTheme, juce::Imag
     {
         auto row = std::make_unique<Row> (theme, "Preset Folder", pathForDisplay (presetFolder), true,
                                           presetFolder.getFullPathName());
-        row->onClick = [folder = presetFolder]
+        row->onClick = [this, folder = presetFolder]
         {
             if (! folder.isDirectory())
                 folder.createDirectory();
-            revealWithDesktop (folder);
+            if (folder.isDirectory() && ! revealWithDesktop (folder))
+                notOpened (folder.getFullPathName());
         };
         addAndMakeVisible (*row);
         rows.push_back (std::move (row));
@@ -161,6 +167,12 @@ void InfoPanel::close()
 {
     if (onClose)
         onClose();
+}
+
+void InfoPanel::notOpened (const juce::String& target)
+{
+    if (onNotOpened)
+        onNotOpened (target);
 }
 
 void InfoPanel::resized()

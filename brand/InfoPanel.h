@@ -3,7 +3,8 @@
 // The product card: an overlay that dims the whole editor and shows, on a centred
 // card, the maker's logo, the product name, the tagline with the version, a row per
 // link, a row that opens the presets folder, the footer and a close button. The bar
-// creates it over its parent and deletes it; the panel only calls onClose.
+// creates it over its parent and deletes it; the panel only calls onClose, and
+// onNotOpened when a row's target could not be opened.
 
 #include "brand/BrandTheme.h"
 #include "brand/ProductInfo.h"
@@ -54,8 +55,12 @@ public:
 
     juce::Rectangle<int> getCardBounds() const noexcept { return cardBounds; }
 
+    /** Called with the address or path of a row that nothing could be started to open. */
+    std::function<void (const juce::String& target)> onNotOpened;
+
 private:
     void close();
+    void notOpened (const juce::String& target);
 
     juce::Rectangle<int> cardBounds;
     ProductInfo info;

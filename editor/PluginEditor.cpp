@@ -333,6 +333,21 @@ void KSVVantoryAudioProcessorEditor::resized()
 }
 
 //==============================================================================
+void KSVVantoryAudioProcessorEditor::windowShownChanged (bool shown)
+{
+    brandBar.setPolling (shown);
+    if (! shown)
+    {
+        stopTimer();
+        engineViewer.reset();
+        return;
+    }
+    // The first viewer after missed passes drops the outdated picture and asks for one.
+    engineViewer.emplace (processor.engine);
+    timerCallback();
+    startTimerHz (60);
+}
+
 void KSVVantoryAudioProcessorEditor::timerCallback()
 {
     if (const int n = display.getNumColumns(); n != lastColumns)

@@ -2,8 +2,8 @@
 
 // The effect's window in both deliverables: a fixed 1060 x 640 panel with the maker's
 // header strip across its top, the capture controls and their status, the SUGGEST row, the detector and A/B buttons, the capture
-// display and the eight knobs. It polls the processor with a 60 Hz timer; the processor
-// never calls it.
+// display and the eight knobs. It polls the processor with a 60 Hz timer while its window
+// is on the screen; the processor never calls it.
 
 #include "brand/BrandBar.h"
 #include "editor/CaptureDisplay.h"
@@ -13,6 +13,7 @@
 #include "editor/LookAndFeel.h"
 #include "editor/PyrelKnob.h"
 #include "editor/TourOverlay.h"
+#include "editor/WindowShown.h"
 #include "processor/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -21,6 +22,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class KSVVantoryAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
@@ -46,6 +48,10 @@ private:
     // tour starts, and its start once the window shows on screen.
     void buildTour();
     void startTourWhenShowing (int attempt);
+
+    // While the window is hidden nothing is drawn: no viewer of the engine, no ticks, no
+    // poll of the header strip. Shown again, it catches up as a newly opened window does.
+    void windowShownChanged (bool shown);
 
     void captureClicked();
     void refreshCaptureStatus (int state);
@@ -106,10 +112,12 @@ private:
     const std::atomic<float>* const thresholdValue = processor.apvts.getRawParameterValue ("threshold");
     const std::atomic<float>* const detectorValue = processor.apvts.getRawParameterValue ("detector");
     // The engine simulates only while a window shows its pictures.
-    vsim::SimulationEngine::ScopedViewer engineViewer { processor.engine };
+    std::optional<vsim::SimulationEngine::ScopedViewer> engineViewer { std::in_place, processor.engine };
     // Keeps the window manager from resizing or maximising the standalone program's
     // window; in a host, the window is the host's.
     std::unique_ptr<FixedWindowSize> programWindowSize;
+    // Last, so that it goes first: it calls back into the editor.
+    WindowShown windowShown { *this, [this] (bool shown) { windowShownChanged (shown); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KSVVantoryAudioProcessorEditor)
 };

@@ -13,6 +13,7 @@ set(VANTORY_EDITOR_SOURCES
     ${VANTORY_ROOT}/editor/FixedWindowSize.cpp
     ${VANTORY_ROOT}/editor/XRequests.cpp
     ${VANTORY_ROOT}/editor/HostKeyboard.cpp
+    ${VANTORY_ROOT}/editor/WindowShown.cpp
     ${VANTORY_ROOT}/editor/PluginEditor.cpp
 )
 

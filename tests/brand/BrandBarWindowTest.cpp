@@ -393,6 +393,64 @@ TEST_F (OnScreen, SaveFailureNamesTheFolder)
     folder().deleteFile();
 }
 
+// Where nothing can be started to open an address or a folder, the click says so, as a
+// failed save does, instead of doing nothing.
+TEST_F (OnScreen, OpeningThatCannotStartNamesWhatWasToBeOpened)
+{
+    struct NoXdgOpen
+    {
+        juce::String saved = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+        NoXdgOpen() { setenv ("PATH", "/nonexistent", 1); }
+        ~NoXdgOpen() { setenv ("PATH", saved.toRawUTF8(), 1); }
+    } noXdgOpen;
+
+    const auto clickCardRow = [this] (const juce::String& label)
+    {
+        click ("settings");
+        ASSERT_NE (host->infoPanel(), nullptr);
+        for (auto* row : descendants<kq::InfoPanel::Row> (*host->infoPanel()))
+            if (row->getLabel() == label)
+            {
+                row->triggerClick();
+                ASSERT_TRUE (vtest::deliverPendingMessages());
+                return;
+            }
+        FAIL() << "no row " << label;
+    };
+    const juce::String address ("https://brindlecote.example");
+    const struct
+    {
+        const char* what;
+        std::function<void()> open;
+        juce::String target;
+    } openings[] = {
+        { "logo", [this] { click ("logo"); }, address },
+        { "card's website row", [&] { clickCardRow ("Website"); }, address },
+        { "card's folder row", [&] { clickCardRow ("Preset Folder"); }, folder().getFullPathName() },
+        { "transfer menu",
+          [this]
+          {
+              click ("transfer");
+              chooseMenuItem ("Show Preset Folder");
+          },
+          folder().getFullPathName() },
+    };
+    for (const auto& opening : openings)
+    {
+        SCOPED_TRACE (opening.what);
+        opening.open();
+        const auto dialog = currentDialog();
+        EXPECT_EQ (dialog.title, "OPEN");
+        EXPECT_EQ (dialog.message, "Could not start xdg-open to open:\n" + opening.target);
+        EXPECT_EQ (dialog.buttons, juce::StringArray ("OK"));
+        if (auto* d = openDialog())
+            pressButton (*d, "OK");
+        if (auto* panel = host->infoPanel())
+            panel->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        vtest::deliverPendingMessages();
+    }
+}
+
 TEST_F (OnScreen, DeleteAsksAndLoadsTheNeighbour)
 {
     saveUserPreset ("Warm");

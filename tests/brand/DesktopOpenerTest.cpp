@@ -1,5 +1,7 @@
 // Files, folders and links open through xdg-open with the target as its one argument:
-// no shell reads the name, and nothing is run because it is executable.
+// no shell reads the name, and nothing is run because it is executable. The opener gets
+// none of the host's descriptors, is nobody's child to reap, and one that cannot be
+// started is reported as not opened.
 
 #include "brand/DesktopOpener.h"
 #include "brand/InfoPanel.h"
@@ -9,20 +11,24 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace
 {
-// An xdg-open of our own first on PATH: it writes each argument it gets on a line. Its
-// folder is in the test process's own home (tests/TestHome.h), since test processes run
-// in parallel and would otherwise race for one name in the temporary folder.
+// An xdg-open of our own first on PATH (tests/brand/FakeOpener.cpp): it writes each
+// argument it gets on a line, and its open descriptors. Its folder is in the test
+// process's own home (tests/TestHome.h), since test processes run in parallel and would
+// otherwise race for one name in the temporary folder.
 struct FakeOpener : testing::Test
 {
     juce::File root = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
                           .getNonexistentChildFile ("vantory-opener", {}, false);
     juce::File log = root.getChildFile ("opened.txt");
+    juce::File descriptorLog = root.getChildFile ("opened.txt.fds");
     juce::File work = root.getChildFile ("work");
     juce::String savedPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
     juce::File savedDirectory = juce::File::getCurrentWorkingDirectory();
@@ -32,12 +38,8 @@ struct FakeOpener : testing::Test
         const auto bin = root.getChildFile ("bin");
         bin.createDirectory();
         work.createDirectory();
-        const auto script = bin.getChildFile ("xdg-open");
-        script.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + log.getFullPathName() +
-                                    ".part'; done\nmv '" + log.getFullPathName() + ".part' '" + log.getFullPathName() +
-                                    "'\n",
-                                false, false, "\n");
-        script.setExecutePermission (true);
+        ASSERT_TRUE (juce::File (VANTORY_FAKE_OPENER).createSymbolicLink (bin.getChildFile ("xdg-open"), false));
+        setenv ("VANTORY_FAKE_OPENER_LOG", log.getFullPathName().toRawUTF8(), 1);
         setenv ("PATH", (bin.getFullPathName() + ":" + savedPath).toRawUTF8(), 1);
         work.setAsCurrentWorkingDirectory();
     }
@@ -45,24 +47,38 @@ struct FakeOpener : testing::Test
     void TearDown() override
     {
         setenv ("PATH", savedPath.toRawUTF8(), 1);
+        unsetenv ("VANTORY_FAKE_OPENER_LOG");
         savedDirectory.setAsCurrentWorkingDirectory();
         root.deleteRecursively();
     }
 
-    /** The arguments the opener got, once it has finished; empty when it never ran. */
-    juce::StringArray opened (int timeoutMilliseconds = 20000)
+    /** The arguments the opener got, once it has finished; empty when it never ran. A
+        click arrives as a message, so the message loop runs meanwhile unless told not to. */
+    juce::StringArray opened (int timeoutMilliseconds = 20000, bool runMessageLoop = true)
     {
-        vtest::pumpUntil ([this] { return log.existsAsFile(); }, timeoutMilliseconds);
+        if (runMessageLoop)
+            vtest::pumpUntil ([this] { return log.existsAsFile(); }, timeoutMilliseconds);
+        for (int waited = 0; ! log.existsAsFile() && waited < timeoutMilliseconds; waited += 10)
+            juce::Thread::sleep (10);
         juce::StringArray lines;
         log.readLines (lines);
         lines.removeEmptyStrings();
         log.deleteFile();
         return lines;
     }
+
+    /** The descriptors the last opener had, each as "number target". */
+    juce::StringArray openerDescriptors()
+    {
+        juce::StringArray lines;
+        descriptorLog.readLines (lines);
+        lines.removeEmptyStrings();
+        return lines;
+    }
 };
 
-/** The states (R, S, Z ...) of this process's xdg-open children, running or defunct. */
-std::string openerChildren()
+/** The states (R, S, Z ...) of this process's children, running or defunct. */
+std::string children()
 {
     std::string states;
     for (const auto& entry : juce::File ("/proc").findChildFiles (juce::File::findDirectories, false))
@@ -71,13 +87,12 @@ std::string openerChildren()
         std::string stat;
         std::getline (statFile, stat);
         // "pid (name) state ppid ...": the name may hold spaces and parentheses.
-        const auto open = stat.find ('('), close = stat.rfind (')');
-        if (open == std::string::npos || close == std::string::npos)
+        const auto close = stat.rfind (')');
+        if (close == std::string::npos)
             continue;
         char state = 0;
         long parent = 0;
-        if (std::sscanf (stat.c_str() + close + 1, " %c %ld", &state, &parent) == 2 && parent == (long) getpid() &&
-            stat.substr (open + 1, close - open - 1) == "xdg-open")
+        if (std::sscanf (stat.c_str() + close + 1, " %c %ld", &state, &parent) == 2 && parent == (long) getpid())
             states += state;
     }
     return states;
@@ -163,19 +178,47 @@ TEST_F (FakeOpener, LogoOpensTheMakersAddress)
     EXPECT_EQ (opened(), juce::StringArray ("https://brindlecote.example"));
 }
 
-TEST_F (FakeOpener, EveryOpenerIsReapedWhenItEnds)
+TEST_F (FakeOpener, NothingIsLeftToReapWithoutAMessageLoop)
+{
+    // As in a host whose run loop has taken over from the framework's, with no window open.
+    const auto manual = work.getChildFile ("manual.pdf");
+    manual.replaceWithText ("%PDF-1.4");
+    const auto openedWithoutMessageLoop = [this] { return opened (20000, false); };
+    for (int round = 0; round < 3; ++round)
+    {
+        ASSERT_TRUE (kq::openWithDesktop (juce::URL ("https://brindlecote.example")));
+        EXPECT_FALSE (openedWithoutMessageLoop().isEmpty());
+        ASSERT_TRUE (kq::openWithDesktop (manual));
+        EXPECT_FALSE (openedWithoutMessageLoop().isEmpty());
+        ASSERT_TRUE (kq::revealWithDesktop (work));
+        EXPECT_FALSE (openedWithoutMessageLoop().isEmpty());
+    }
+    EXPECT_EQ (children(), "");
+}
+
+TEST_F (FakeOpener, OpenerGetsNothingOfTheHostsButDevNullOnItsStandardThree)
+{
+    // A descriptor of the host's that is not closed on exec, as a device or a session file.
+    const int hostFile = open (work.getFullPathName().toRawUTF8(), O_RDONLY);
+    ASSERT_GE (hostFile, 0);
+    ASSERT_TRUE (kq::openWithDesktop (juce::URL ("https://brindlecote.example")));
+    EXPECT_EQ (opened(), juce::StringArray ("https://brindlecote.example"));
+    EXPECT_EQ (openerDescriptors().joinIntoString (", "), "0 /dev/null, 1 /dev/null, 2 /dev/null");
+    close (hostFile);
+}
+
+TEST_F (FakeOpener, WithoutXdgOpenNothingStartsAndEachCallSaysSo)
 {
     const auto manual = work.getChildFile ("manual.pdf");
     manual.replaceWithText ("%PDF-1.4");
-    for (int round = 0; round < 2; ++round)
-    {
-        ASSERT_TRUE (kq::openWithDesktop (juce::URL ("https://brindlecote.example")));
-        EXPECT_FALSE (opened().isEmpty());
-        ASSERT_TRUE (kq::openWithDesktop (manual));
-        EXPECT_FALSE (opened().isEmpty());
-        ASSERT_TRUE (kq::revealWithDesktop (work));
-        EXPECT_FALSE (opened().isEmpty());
-    }
-    // Not one left behind, running or defunct, without a further opening to prompt it.
-    EXPECT_TRUE (vtest::pumpUntil ([] { return openerChildren().empty(); })) << openerChildren();
+    const std::pair<const char*, std::function<bool()>> openings[] = {
+        { "address", [] { return kq::openWithDesktop (juce::URL ("https://brindlecote.example")); } },
+        { "file", [&] { return kq::openWithDesktop (manual); } },
+        { "folder", [&] { return kq::revealWithDesktop (work); } },
+    };
+    setenv ("PATH", "/nonexistent", 1);
+    for (const auto& [what, open] : openings)
+        EXPECT_FALSE (open()) << what;
+    EXPECT_TRUE (opened (300).isEmpty());
+    EXPECT_EQ (children(), "");
 }

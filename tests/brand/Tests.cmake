@@ -11,6 +11,14 @@ set(VANTORY_BRAND_TEST_SOURCES
 target_sources(vantory_tests PRIVATE ${VANTORY_BRAND_TEST_SOURCES})
 set_source_files_properties(${VANTORY_BRAND_TEST_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra")
 
+# The xdg-open that the opener tests put first on PATH. Built without the sanitizers,
+# whose run-time might hold descriptors of its own.
+add_executable(vantory_fake_opener ${CMAKE_CURRENT_LIST_DIR}/FakeOpener.cpp)
+target_compile_options(vantory_fake_opener PRIVATE -Wall -Wextra -fno-sanitize=all)
+target_link_options(vantory_fake_opener PRIVATE -fno-sanitize=all)
+add_dependencies(vantory_tests vantory_fake_opener)
+target_compile_definitions(vantory_tests PRIVATE VANTORY_FAKE_OPENER="$<TARGET_FILE:vantory_fake_opener>")
+
 # Menus, dialogs and file choosers open windows: an X server of their own (Xvfb).
 # Labelled unit as well, so the sanitizer builds run them too. The knob kit beside it
 # for the whole window that one of them opens.

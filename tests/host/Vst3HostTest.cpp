@@ -12,7 +12,9 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <iostream>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -143,13 +145,23 @@ void showEditorFor (juce::AudioPluginInstance& instance, int milliseconds,
     EXPECT_EQ (instance.getActiveEditor(), nullptr);
 }
 
-// The host's transport: blocks of noise every 2 ms on a thread of its own, with one of
-// the eight compressor parameters automated per block unless asked not to, until it
-// goes out of scope.
+// The host's transport: blocks of noise every 2 ms (or as fast as asked) on a thread of
+// its own, with one of the eight compressor parameters automated per block unless asked
+// otherwise, until it goes out of scope.
 class Playback
 {
 public:
-    explicit Playback (juce::AudioPluginInstance& p, bool automated = true) : instance (p), automate (automated)
+    // What the host changes before a block, on the audio thread.
+    using Automation = std::function<void (juce::AudioPluginInstance&, int block)>;
+
+    explicit Playback (juce::AudioPluginInstance& p, bool automated = true)
+        : Playback (p, automated ? Automation (everyParameter) : Automation())
+    {
+    }
+
+    Playback (juce::AudioPluginInstance& p, Automation automation,
+              std::chrono::microseconds pause = std::chrono::milliseconds (2))
+        : instance (p), automate (std::move (automation)), pauseBetweenBlocks (pause)
     {
         instance.prepareToPlay (48000.0, 256);
         audio = std::thread ([this] { play(); });
@@ -165,6 +177,11 @@ public:
     int blocksPlayed() const { return blocks; }
 
 private:
+    static void everyParameter (juce::AudioPluginInstance& instance, int block)
+    {
+        instance.getParameters()[block % 8]->setValueNotifyingHost ((float) (block % 100) / 100.0f);
+    }
+
     void play()
     {
         std::mt19937 rng (5);
@@ -177,15 +194,16 @@ private:
                 for (int i = 0; i < 256; ++i)
                     buffer.setSample (ch, i, sample (rng));
             if (automate)
-                instance.getParameters()[blocks % 8]->setValueNotifyingHost ((float) (blocks % 100) / 100.0f);
+                automate (instance, blocks);
             instance.processBlock (buffer, midi);
             ++blocks;
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            std::this_thread::sleep_for (pauseBetweenBlocks);
         }
     }
 
     juce::AudioPluginInstance& instance;
-    const bool automate;
+    const Automation automate;
+    const std::chrono::microseconds pauseBetweenBlocks;
     std::atomic<bool> playing { true };
     std::atomic<int> blocks { 0 };
     std::thread audio;
@@ -259,6 +277,14 @@ struct UserScreen
                           count += dr * dr + dg * dg + db * db <= 3 * 38 * 38;
                       });
         return count;
+    }
+
+    // The pixels of a screen area, row by row, as 0xRRGGBB; empty where it cannot be read.
+    std::vector<int> pixels (juce::Rectangle<int> area) const
+    {
+        std::vector<int> all;
+        forEachPixel (area, [&] (int r, int g, int b) { all.push_back ((r << 16) | (g << 8) | b); });
+        return all;
     }
 
     // Top-level windows on the screen, of at least the given size: a menu or a dialog
@@ -687,36 +713,56 @@ struct RollingTransport final : juce::AudioPlayHead
         return info;
     }
 };
+
+// One instance under a rolling transport, and the user's screen, with the capture button
+// and the display in the window, and the colour of CAPTURED and the picture's traces.
+struct Vst3HostRolling : Vst3Host
+{
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    RollingTransport transport;
+    UserScreen screen;
+    const juce::Point<int> captureButton { 112, 131 };
+    const juce::Rectangle<int> display { 52, 210, 952, 198 };
+    const juce::Colour amber { 0xffffb060 };
+
+    void SetUp() override
+    {
+        Vst3Host::SetUp();
+        if (HasFatalFailure())
+            return;
+        instance = makeInstance();
+        ASSERT_NE (instance, nullptr);
+        instance->setPlayHead (&transport);
+        ASSERT_NE (screen.display, nullptr);
+    }
+
+    // The tour that greets the process's first window, skipped.
+    void skipTour (juce::Point<int> origin)
+    {
+        if (tourSkipped)
+            return;
+        ASSERT_TRUE (eventually ([&] { return screen.brightness (tourNext + origin) > 120.0; }));
+        UserScreen::click (origin + tourSkip);
+        tourSkipped = true;
+    }
+};
 } // namespace
 
 // Hosts stop and reactivate an effect for a new block size, a bounce or a change of
 // routing; at the sample rate it was made at, the user's capture stays on screen.
-TEST_F (Vst3Host, CaptureStaysOnScreenWhenTheHostReactivatesThePlugin)
+TEST_F (Vst3HostRolling, CaptureStaysOnScreenWhenTheHostReactivatesThePlugin)
 {
-    auto instance = makeInstance();
-    ASSERT_NE (instance, nullptr);
-    RollingTransport transport;
-    instance->setPlayHead (&transport);
     auto playback = std::make_unique<Playback> (*instance, false); // a picture that no knob changes
-    UserScreen screen;
-    ASSERT_NE (screen.display, nullptr);
 
-    // The capture button, the status text and the display in the window, and the colours
-    // of READY, of ARMED and RECORDING, and of CAPTURED and the picture's traces.
-    const juce::Point<int> captureButton (112, 131);
-    const juce::Rectangle<int> status (178, 117, 444, 28), display (52, 210, 952, 198);
-    const juce::Colour grey (0xff9a958e), red (0xffc12c21), amber (0xffffb060);
+    // The status text in the window, and the colours of READY and of ARMED and RECORDING.
+    const juce::Rectangle<int> status (178, 117, 444, 28);
+    const juce::Colour grey (0xff9a958e), red (0xffc12c21);
 
     showEditorFor (*instance, 0,
                    [&] (juce::Component& editor)
                    {
                        const auto origin = editor.getScreenPosition();
-                       if (! tourSkipped)
-                       {
-                           ASSERT_TRUE (eventually ([&] { return screen.brightness (tourNext + origin) > 120.0; }));
-                           UserScreen::click (origin + tourSkip);
-                           tourSkipped = true;
-                       }
+                       skipTour (origin);
                        // The status in that colour alone, and the picture there or not.
                        const auto shows = [&] (juce::Colour colour, bool picture)
                        {
@@ -744,6 +790,115 @@ TEST_F (Vst3Host, CaptureStaysOnScreenWhenTheHostReactivatesThePlugin)
                            << screen.pixelsLike (display + origin, amber);
                    });
     EXPECT_GT (playback->blocksPlayed(), 0);
+}
+
+namespace
+{
+// CPU time, in seconds, that the effect's simulation threads have used so far.
+double simulationSeconds()
+{
+    double seconds = 0.0;
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+    {
+        if (task.getChildFile ("comm").loadFileAsString().trim() != "KSV Vantory Sim")
+            continue;
+        // "tid (name) state ..." with user and system time the 12th and 13th after the name.
+        const auto stat = task.getChildFile ("stat").loadFileAsString().fromLastOccurrenceOf (")", false, false);
+        const auto fields = juce::StringArray::fromTokens (stat, " ", {});
+        if (fields.size() > 12)
+            seconds += (fields[11].getDoubleValue() + fields[12].getDoubleValue()) / (double) sysconf (_SC_CLK_TCK);
+    }
+    return seconds;
+}
+
+// The host's automation of the threshold, sent from its audio thread: a sweep while
+// `sweeping`, else the value `held`.
+struct ThresholdAutomation
+{
+    std::atomic<bool> sweeping { false };
+    std::atomic<float> held { 0.5f };
+
+    Playback::Automation automation()
+    {
+        return [this, sent = -1.0f] (juce::AudioPluginInstance& instance, int block) mutable
+        {
+            const float value = sweeping ? 0.4f + 0.01f * (float) (block % 50) : held.load();
+            if (value != sent)
+                instance.getParameters()[0]->setValueNotifyingHost (value);
+            sent = value;
+        };
+    }
+};
+} // namespace
+
+// Ardour's close button hides its window and keeps the editor in it for the next opening.
+// Hidden, the window costs nothing while the host automates the threshold; shown again,
+// it shows the picture of the settings in force.
+TEST_F (Vst3HostRolling, HiddenWindowLeavesAutomationUnsimulatedAndShowsTheCurrentPictureAgain)
+{
+    showEditorFor (*instance, 0,
+                   [&] (juce::Component& editor)
+                   {
+                       const auto origin = editor.getScreenPosition();
+                       skipTour (origin);
+
+                       // A full capture of 60 s, recorded faster than it plays.
+                       {
+                           const Playback recording (*instance, {}, std::chrono::microseconds (0));
+                           UserScreen::click (origin + captureButton);
+                           ASSERT_TRUE (
+                               eventually ([&] { return screen.pixelsLike (display + origin, amber) > 5000; }));
+                       }
+
+                       // The picture once it has stopped changing.
+                       const auto steadyPicture = [&]
+                       {
+                           auto before = screen.pixels (display + origin);
+                           for (int looks = 0; looks < 40; ++looks)
+                           {
+                               juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+                               auto now = screen.pixels (display + origin);
+                               if (now == before)
+                                   break;
+                               before = std::move (now);
+                           }
+                           return before;
+                       };
+                       const auto shows = [&] (const std::vector<int>& picture)
+                       { return screen.pixels (display + origin) == picture; };
+
+                       ThresholdAutomation threshold;
+                       const Playback playback (*instance, threshold.automation());
+                       // Three seconds of a sweep that ends at the held value; the CPU time
+                       // that the simulation took meanwhile.
+                       const auto automate = [&]
+                       {
+                           const auto before = simulationSeconds();
+                           threshold.sweeping = true;
+                           juce::MessageManager::getInstance()->runDispatchLoopUntil (3000);
+                           threshold.sweeping = false;
+                           return simulationSeconds() - before;
+                       };
+
+                       // The picture where the automation ends, and the one shown at the hiding.
+                       const auto shownCost = automate();
+                       const auto current = steadyPicture();
+                       threshold.held = 1.0f;
+                       ASSERT_TRUE (eventually ([&] { return ! shows (current); }));
+                       steadyPicture();
+
+                       auto& window = *editor.getTopLevelComponent();
+                       window.setVisible (false);
+                       juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
+                       threshold.held = 0.5f;
+                       const auto hiddenCost = automate();
+                       std::cout << "simulation thread over 3 s of automation: " << shownCost << " s shown, "
+                                 << hiddenCost << " s hidden\n";
+                       EXPECT_LT (hiddenCost, shownCost / 10.0);
+
+                       window.setVisible (true);
+                       EXPECT_TRUE (eventually ([&] { return shows (current); }));
+                   });
 }
 
 // A click in the effect's window must not keep the host's keys: the user clicks CAPTURE
