@@ -153,13 +153,14 @@ KSVVantoryAudioProcessorEditor::KSVVantoryAudioProcessorEditor (KSVVantoryAudioP
     startTimerHz (60);
 
     // A click on a control or the background leaves the keyboard where it was; in a
-    // host's window it goes back to the host. The program's own window keeps the
-    // keyboard that a click gives it.
+    // host's window it goes back to the host. The program's own window works by keyboard
+    // as a desktop program's does.
     setMouseClickGrabsKeyboardFocus (false);
     for (auto* box : { &trackTypeBox, &goalBox })
         box->setMouseClickGrabsKeyboardFocus (false);
-    if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone &&
-        processor.wrapperType != juce::AudioProcessor::wrapperType_Undefined)
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        programKeyboard = std::make_unique<ProgramKeyboard> (*this);
+    else if (processor.wrapperType != juce::AudioProcessor::wrapperType_Undefined)
         hostKeyboard = std::make_unique<HostKeyboard> (*this);
 }
 
