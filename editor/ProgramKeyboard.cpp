@@ -32,16 +32,19 @@ void orderOneRowLeftToRight (juce::Component& parent)
         children[i]->setExplicitFocusOrder (i + 1);
 }
 
-// The framework's own behaviour, which the editor's parts turn off for a host's window: a
-// click takes the keyboard. Knobs take it as well, and every control shows it while it has
-// it (one that never takes it, as the tour's buttons, never shows it).
+// The framework's own behaviour, which the editor's controls turn off for a host's window: a
+// click on a control takes the keyboard. Knobs take it as well, and every control shows it
+// while it has it (one that never takes it, as the tour's buttons, never shows it). A click
+// on the background or the display leaves it where it was.
 void takeKeyboardWhenClicked (juce::Component& c)
 {
-    c.setMouseClickGrabsKeyboardFocus (true);
-    if (auto* slider = dynamic_cast<juce::Slider*> (&c))
-        slider->setWantsKeyboardFocus (true);
     if (isControl (c))
+    {
+        c.setMouseClickGrabsKeyboardFocus (true);
+        if (auto* slider = dynamic_cast<juce::Slider*> (&c))
+            slider->setWantsKeyboardFocus (true);
         c.setHasFocusOutline (true);
+    }
     orderOneRowLeftToRight (c);
     for (auto* child : c.getChildren())
         takeKeyboardWhenClicked (*child);
@@ -51,6 +54,9 @@ void takeKeyboardWhenClicked (juce::Component& c)
 ProgramKeyboard::ProgramKeyboard (juce::Component& e) : editor (e)
 {
     takeKeyboardWhenClicked (editor);
+    // Holds the keyboard while no control does: the tour, when it ends, hands it to the
+    // editor, which would otherwise pass it on to the first control and show it there.
+    editor.setWantsKeyboardFocus (true);
     editor.addKeyListener (this);
     editor.addComponentListener (this);
     componentParentHierarchyChanged (editor);

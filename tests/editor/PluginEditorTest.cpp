@@ -729,6 +729,9 @@ TEST (EditorKeyboard, InAHostOnlyTheTourTakesItWhenClickedAndInTheProgramEveryCo
         };
         visit (*editor);
         EXPECT_EQ (knobs, 8);
+        // The tour, when it ends, hands the keyboard to the editor: in the program it keeps
+        // it, where the framework would give it to the first control.
+        EXPECT_EQ (editor->getWantsKeyboardFocus(), program);
 
         if (program)
         {
