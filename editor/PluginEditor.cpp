@@ -152,9 +152,9 @@ KSVVantoryAudioProcessorEditor::KSVVantoryAudioProcessorEditor (KSVVantoryAudioP
     refreshDetectorButtons();
     startTimerHz (60);
 
-    // A click on a control or the background leaves the keyboard where it was; in a
-    // host's window it goes back to the host. The program's own window works by keyboard
-    // as a desktop program's does.
+    // In a host's window a click on a control or the background leaves the keyboard where
+    // it was, and it goes back to the host. In the program's own window the controls take
+    // it, as a desktop program's do.
     setMouseClickGrabsKeyboardFocus (false);
     for (auto* box : { &trackTypeBox, &goalBox })
         box->setMouseClickGrabsKeyboardFocus (false);
