@@ -274,8 +274,7 @@ std::unique_ptr<juce::FocusOutline> PyrelLookAndFeel::createFocusOutlineForCompo
         {
             // Asked again whenever the control moves or changes its size.
             line = focusOutlineOf (focused);
-            const auto area =
-                line.getBounds().expanded (focusOutlineThickness).getSmallestIntegerContainer();
+            const auto area = line.getBounds().expanded (focusOutlineThickness).getSmallestIntegerContainer();
             line.applyTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()));
             return focused.localAreaToGlobal (area);
         }
