@@ -40,7 +40,8 @@ void fillVerticalLine (juce::Graphics& g, float x, float top, float bottom, floa
 // Text over the traces sits on a plate of the screen's near-black, sized to the line of text as
 // drawText lays it out and snapped to whole pixels so that its edges stay crisp: the text reads
 // on a loud trace and across the reduction curve, and the plate disappears where the screen
-// behind it is bare.
+// behind it is bare. The texts that are dim by design, or that sit over the densest peaks, take
+// a solid plate: what shows through a translucent one is as bright as they are.
 juce::Rectangle<float> textLine (const juce::Font& font, const juce::String& text, juce::Rectangle<float> box,
                                  Just just)
 {
@@ -50,18 +51,20 @@ juce::Rectangle<float> textLine (const juce::Font& font, const juce::String& tex
     return just.appliedToRectangle (juce::Rectangle<float> (width, font.getHeight()), box);
 }
 
-void fillTextPlate (juce::Graphics& g, juce::Rectangle<float> line)
+constexpr float translucentPlate = 0.82f, solidPlate = 1.0f;
+
+void fillTextPlate (juce::Graphics& g, juce::Rectangle<float> line, float opacity = translucentPlate)
 {
     if (line.isEmpty())
         return;
-    g.setColour (Palette::screen.withAlpha (0.82f));
+    g.setColour (Palette::screen.withAlpha (opacity));
     g.fillRoundedRectangle (line.expanded (3.0f, 0.5f).getSmallestIntegerContainer().toFloat(), 2.0f);
 }
 
 void drawTextOnPlate (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, Just just,
-                      juce::Colour colour, bool ellipsis = true)
+                      juce::Colour colour, bool ellipsis = true, float plateOpacity = translucentPlate)
 {
-    fillTextPlate (g, textLine (g.getCurrentFont(), text, box, just));
+    fillTextPlate (g, textLine (g.getCurrentFont(), text, box, just), plateOpacity);
     g.setColour (colour);
     g.drawText (text, box, just, ellipsis);
 }
@@ -434,7 +437,7 @@ void CaptureDisplay::drawStripScale (juce::Graphics& g) const
     for (int v = -6; (float) v > -range; v -= 6)
         drawTextOnPlate (g, juce::String (v),
                          juce::Rectangle<float> ((float) strip.getX() + 5.0f, gainY ((float) v) - 8.5f, 26.0f, 10.0f),
-                         Just::centredLeft, Palette::textDim.withAlpha (0.38f), false);
+                         Just::centredLeft, Palette::textDim.withAlpha (0.38f), false, solidPlate);
 
     const auto caption = "GAIN REDUCTION   PEAK " + oneDecimal (result.peakReductionDb) + " dB";
     const juce::Rectangle<int> box (strip.getX() + 8, strip.getY() + 6, std::max (strip.getWidth() - 16, 0),
@@ -463,7 +466,7 @@ void CaptureDisplay::drawHeader (juce::Graphics& g) const
         const auto label = oneDecimal (threshold) + " dB";
         const int labelY = raisedThenLowered ((int) amplitudeY (level) - 10, Y + 2, Y + H - 11);
         const auto box = juce::Rectangle<int> (X + W - 68, labelY, 58, 11).toFloat();
-        fillTextPlate (g, textLine (font, label, box, Just::centredRight));
+        fillTextPlate (g, textLine (font, label, box, Just::centredRight), solidPlate);
 
         g.setColour (Palette::amberBright.withAlpha (0.7f));
         for (const float lineY : { amplitudeY (level), amplitudeY (-level) })

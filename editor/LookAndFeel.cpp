@@ -1,7 +1,10 @@
 #include "editor/LookAndFeel.h"
 
+#include "brand/BrandBar.h"
+#include "editor/LampButton.h"
 #include "support/Typefaces.h"
 
+#include <algorithm>
 #include <cmath>
 
 //==============================================================================
@@ -231,4 +234,59 @@ void PyrelLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& l
     label.setFont (getComboBoxFont (box));
     label.setJustificationType (juce::Justification::centredLeft);
     label.setColour (juce::Label::textColourId, box.isEnabled() ? Palette::amber : Palette::textDim);
+}
+
+//==============================================================================
+juce::Path PyrelLookAndFeel::focusOutlineOf (const juce::Component& c)
+{
+    // Clear of the control's own edge by this much, so that the line reads as a mark
+    // around it, not as part of its art; the lamp buttons stand 4 px apart.
+    constexpr float gap = 1.0f;
+    const auto b = c.getLocalBounds().toFloat();
+    const float side = std::min (b.getWidth(), b.getHeight());
+    const float out = gap + 0.5f * focusOutlineThickness;
+    juce::Path outline;
+    if (dynamic_cast<const juce::Slider*> (&c) != nullptr)
+    {
+        // The collar reaches to 0.46 of the side: the ring stays inside the square.
+        const float d = side - focusOutlineThickness;
+        outline.addEllipse (b.withSizeKeepingCentre (d, d));
+    }
+    else if (dynamic_cast<const kq::BrandBar::IconButton*> (&c) != nullptr)
+    {
+        const float d = side + 2.0f * out;
+        outline.addEllipse (b.withSizeKeepingCentre (d, d));
+    }
+    else if (dynamic_cast<const LampButton*> (&c) != nullptr)
+        outline.addRoundedRectangle (b.expanded (out), 0.14f * b.getHeight() + out); // the cap's bezel
+    else if (dynamic_cast<const juce::ComboBox*> (&c) != nullptr)
+        outline.addRoundedRectangle (b.expanded (out), 3.0f + out); // the box's well
+    else
+        outline.addRoundedRectangle (b.expanded (out), 0.5f * b.getHeight() + out);
+    return outline;
+}
+
+std::unique_ptr<juce::FocusOutline> PyrelLookAndFeel::createFocusOutlineForComponent (juce::Component&)
+{
+    struct Outline final : juce::FocusOutline::OutlineWindowProperties
+    {
+        juce::Rectangle<int> getOutlineBounds (juce::Component& focused) override
+        {
+            // Asked again whenever the control moves or changes its size.
+            line = focusOutlineOf (focused);
+            const auto area = line.getBounds().expanded (focusOutlineThickness).getSmallestIntegerContainer();
+            line.applyTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()));
+            return focused.localAreaToGlobal (area);
+        }
+
+        void drawOutline (juce::Graphics& g, int, int) override
+        {
+            g.setColour (Palette::copper);
+            g.strokePath (line, juce::PathStrokeType (focusOutlineThickness));
+        }
+
+        juce::Path line;
+    };
+
+    return std::make_unique<juce::FocusOutline> (std::make_unique<Outline>());
 }

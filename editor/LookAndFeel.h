@@ -60,6 +60,15 @@ public:
     juce::Font getComboBoxFont (juce::ComboBox&) override;
     void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
 
+    /** A thin copper line around the focused control, following its shape: a ring just
+        inside a knob's square (outside its collar), around a round icon button, and a
+        rounded rectangle around a lamp button's cap, a combo box or any other control. */
+    std::unique_ptr<juce::FocusOutline> createFocusOutlineForComponent (juce::Component&) override;
+
+    /** The focus outline's centre line in the control's own pixels. */
+    static juce::Path focusOutlineOf (const juce::Component&);
+    static constexpr float focusOutlineThickness = 1.0f;
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PyrelLookAndFeel)
 };

@@ -153,14 +153,15 @@ KSVVantoryAudioProcessorEditor::KSVVantoryAudioProcessorEditor (KSVVantoryAudioP
     refreshDetectorButtons();
     startTimerHz (60);
 
-    // A click on a control or the background leaves the keyboard where it was; in a
-    // host's window it goes back to the host. The program's own window keeps the
-    // keyboard that a click gives it.
+    // In a host's window a click on a control or the background leaves the keyboard where
+    // it was, and it goes back to the host. In the program's own window the controls take
+    // it, as a desktop program's do.
     setMouseClickGrabsKeyboardFocus (false);
     for (auto* box : { &trackTypeBox, &goalBox })
         box->setMouseClickGrabsKeyboardFocus (false);
-    if (processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone &&
-        processor.wrapperType != juce::AudioProcessor::wrapperType_Undefined)
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        programKeyboard = std::make_unique<ProgramKeyboard> (*this);
+    else if (processor.wrapperType != juce::AudioProcessor::wrapperType_Undefined)
         hostKeyboard = std::make_unique<HostKeyboard> (*this);
 }
 

@@ -11,6 +11,7 @@
 #include "editor/HostKeyboard.h"
 #include "editor/LampButton.h"
 #include "editor/LookAndFeel.h"
+#include "editor/ProgramKeyboard.h"
 #include "editor/PyrelKnob.h"
 #include "editor/TourOverlay.h"
 #include "editor/WindowShown.h"
@@ -103,7 +104,8 @@ private:
             now();
         }
     } tourStartCheck;
-    std::unique_ptr<HostKeyboard> hostKeyboard; // in a host's window only
+    std::unique_ptr<HostKeyboard> hostKeyboard;       // in a host's window only
+    std::unique_ptr<ProgramKeyboard> programKeyboard; // in the standalone program's window only
     juce::Rectangle<int> statusPanelBounds;
     int lastCaptureState = 0, lastGeneration = 0, lastColumns = 0, lastPinCount = 0;
     bool lastZoomed = false, lastCaptured = false;

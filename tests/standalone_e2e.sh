@@ -3,8 +3,9 @@
 # dummy server that a metronome feeds, then with real X events clicks through the guided
 # tour that the first start shows, clicks CAPTURE, lets it record, clicks STOP, drags a
 # knob, presses SUGGEST and pins two moments, and after each step checks in a screenshot
-# that the window shows what the step must change. A restart shows no tour; with a
-# settings folder that cannot be made, every start shows it and nothing breaks.
+# that the window shows what the step must change. A restart shows no tour and works by
+# keyboard; with a settings folder that cannot be made, every start shows it and nothing
+# breaks. Under a window manager the window keeps its size and works by keyboard.
 #
 #   standalone_e2e.sh <program> <scratch folder> [folder to keep the screenshots in]
 set -u
@@ -73,11 +74,14 @@ until_true() { # until_true <seconds> <command...>: polls the command until it s
 }
 
 # Editor areas as x y w h in the editor's own pixels.
+header="46 4 968 38"
 status_panel="178 117 444 28"
 display_area="52 210 952 198"
 goal_text="480 166 516 23"
 knob_row="60 451 936 130"
 clear_pins="905 117 96 28"
+peak_lamp="896 75 32 15"
+rms_lamp="952 75 32 15"
 
 crop() { # crop <x y w h> <file>: that area of a screenshot, on stdout as PPM
     local x y w h
@@ -85,8 +89,8 @@ crop() { # crop <x y w h> <file>: that area of a screenshot, on stdout as PPM
     convert "$2" -crop "${w}x${h}+$((ox + x))+$((oy + y))" +repage ppm:-
 }
 
-count() { # count <area> <colour>: pixels of the last screenshot in the area close to the colour
-    crop "$1" "$scratch/now.png" | convert - -alpha off -fuzz 15% -fill white -opaque "$2" \
+count() { # count <area> <colour> [how close, 15% unless told]: pixels of the last screenshot in the area close to the colour
+    crop "$1" "$scratch/now.png" | convert - -alpha off -fuzz "${3:-15%}" -fill white -opaque "$2" \
         -fill black +opaque white -format '%[fx:round(mean*w*h)]' info:
 }
 has() { [ "$(count "$1" "$2")" -gt "${3:-20}" ]; } # has <area> <colour> [more than this many]
@@ -168,6 +172,32 @@ tour_key() { # finds that key in the last screenshot (key_x, key_y: its centre);
 }
 tour_shown() { shot && tour_key; }
 key_moved() { tour_shown && [ "$key_x $key_y" != "$1" ]; } # key_moved <"x y" before>
+
+# lamp_lit <lamp area>: in the last screenshot; an unlit cap's highlight is 13% from the lit colour
+lamp_lit() { [ "$(count "$1" "$lit_key" 6%)" -gt 50 ]; }
+lit_alone() { shot && lamp_lit "$1" && ! lamp_lit "$2"; } # lit_alone <lamp> <other lamp>
+
+# As a desktop program: the window has the keyboard as it opens, and Tab gives it to the
+# first control, which shows it; a click gives a lamp button the keyboard, Tab the next,
+# and Space and Return press the one that has it; the arrows turn a clicked knob.
+works_by_keyboard() {
+    xdotool mousemove $((ox + 530)) $((oy + 300)) # over the window: keys reach it without a window manager
+    shot && remember "$header"
+    xdotool key Tab
+    until_true 10 changed "$header" || fail "Tab showed no control of the header strip with the keyboard"
+    click 912 82 # PEAK
+    until_true 10 lit_alone "$peak_lamp" "$rms_lamp" || fail "PEAK did not light alone"
+    xdotool key Tab space # to RMS
+    until_true 10 lit_alone "$rms_lamp" "$peak_lamp" || fail "Space did not press RMS, which Tab gave the keyboard"
+    xdotool key shift+Tab Return # back to PEAK
+    until_true 10 lit_alone "$peak_lamp" "$rms_lamp" || fail "Return did not press PEAK, which Shift+Tab gave the keyboard"
+    remember "$knob_row"
+    click 115 511 # THRESHOLD, without a drag
+    until_true 10 changed "$knob_row" || fail "the clicked knob does not show that it has the keyboard"
+    shot && remember "$knob_row"
+    xdotool key Down Down Down
+    until_true 10 changed "$knob_row" || fail "the arrows did not turn the clicked knob"
+}
 
 walk_tour() { # clicks NEXT through the tour, then DONE; keeps a picture of every step when asked to
     local step last=""
@@ -260,6 +290,8 @@ start_program
 sleep 3 # a tour would show 200 ms after the window
 until_true 10 status_is "$grey" || fail "the restarted window is not READY"
 ! tour_key || fail "a restart showed the tour again"
+works_by_keyboard
+shot keyboard
 quit_program
 
 # A plain file where the settings folder belongs: nothing can be kept, so every start
@@ -272,7 +304,7 @@ for run in 1 2; do
     until_true 10 status_is "$grey" || fail "Escape did not end the tour at start $run"
     quit_program
 done
-echo "end to end: the tour, capture, stop, knob, SUGGEST and pins all showed; a restart showed no tour"
+echo "end to end: the tour, capture, stop, knob, SUGGEST and pins all showed; a restart showed no tour and worked by keyboard"
 
 # Under a window manager (openbox), asked to maximise, the window keeps its size: also
 # after a drag on its own title bar, whose move rewrites the window's size hints.
@@ -302,6 +334,7 @@ maximise_refused() { # asks openbox to maximise the window; fails when its geome
 start_program
 until_true 30 status_is "$grey" || fail "the window under openbox is not READY"
 maximise_refused || fail "openbox maximised the window to ${WIDTH}x$HEIGHT at $X,$Y"
+works_by_keyboard
 
 to="$((X + 60)) $((Y + 40))"
 xdotool mousemove $((X + 500)) $((Y + 10)) mousedown 1 # on the title bar
@@ -314,4 +347,4 @@ maximise_refused || fail "after a move, openbox maximised the window to ${WIDTH}
 status_is "$grey" && has "$knob_row" "$amber" || fail "the window's content is not in its place"
 shot window-manager
 quit_program
-echo "under openbox, the window kept its size when asked to maximise, also after a move"
+echo "under openbox, the window worked by keyboard and kept its size when asked to maximise, also after a move"

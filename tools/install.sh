@@ -19,7 +19,6 @@ esac
 
 source "$(dirname "$0")/prepare.sh"
 build=${VANTORY_BUILD_DIR:-build/release}
-jobs=${VANTORY_JOBS:-$(nproc)}
 
 # Configures only a new folder or a changed plug-in folder: running cmake again over a
 # build regenerates the embedded data and relinks both deliverables.

@@ -8,7 +8,6 @@
 # phases ("N passed, M failed"), and the exit status is non-zero when any phase failed.
 set -uo pipefail
 source "$(dirname "$0")/prepare.sh" || exit 1
-jobs=${VANTORY_JOBS:-$(nproc)} # VANTORY_JOBS caps parallel jobs on a shared machine
 
 passed=0 failed=0 skipped=0 failed_phases=0
 summary=()

@@ -82,6 +82,17 @@ float textContrast (const juce::Image& image, juce::Rectangle<int> area)
     return levels.back() - levels[levels.size() / 4];
 }
 
+// The largest change of luminance between two images in an area.
+float largestChange (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    float largest = 0.0f;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            largest = std::max (largest,
+                                std::abs (edtest::luminance (pixel (a, x, y)) - edtest::luminance (pixel (b, x, y))));
+    return largest;
+}
+
 // The bounds of the glyphs in a search area: the pixels more than halfway from the ground to the brightest.
 juce::Rectangle<int> inkIn (const juce::Image& image, juce::Rectangle<int> area)
 {
@@ -287,14 +298,15 @@ TEST_F (Display, ThresholdLinesAndTheirLabel)
 TEST_F (Display, TextOverTheTracesReadsOnALoudCapture)
 {
     // Full-scale envelopes under the whole waveform and a reduction whose spread in every column
-    // fills the strip; the same view with silent traces shows each text on the bare screen.
+    // fills the strip down to its curve, which runs through the middle of the scale's -6; the
+    // same view with silent traces shows each text on the bare screen.
     const auto quiet = flatResult (940, 480000, 0, 0, -12.0f);
     auto loud = quiet;
     for (size_t i = 0; i < 940; ++i)
     {
         loud.inMax[i] = loud.outMax[i] = 1.0f;
         loud.inMin[i] = loud.outMin[i] = -1.0f;
-        loud.grMin[i] = -12.0f;
+        loud.grMin[i] = -5.2f;
     }
     auto scene = [this] (const SimulationResult& r)
     {
@@ -308,25 +320,38 @@ TEST_F (Display, TextOverTheTracesReadsOnALoudCapture)
     const auto bare = scene (quiet);
     const auto busy = scene (loud);
 
-    // Areas around each text where the bare screen shows nothing else bright.
-    const std::pair<const char*, juce::Rectangle<int>> texts[] = {
-        { "strip scale -6", { 10, 23, 28, 10 } },
-        { "reduction caption", { 700, 9, 240, 13 } },
-        { "threshold label", { 876, 92, 62, 9 } },
-        { "INPUT legend", { 12, 77, 44, 11 } },
-        { "SIMULATED OUTPUT legend", { 58, 77, 140, 11 } },
-        { "pin value", { 274, 75, 52, 11 } },
-        { "time range", { 12, 176, 200, 11 } },
-        { "FULL CAPTURE", { 740, 176, 200, 11 } },
-        { "readout time", { 621, 94, 160, 16 } },
+    // Areas around each text where the bare screen shows nothing else bright. The scale's
+    // numbers, dim by design, and the threshold label over the densest peaks read only when
+    // nothing of the traces shows between their glyphs.
+    struct Text
+    {
+        const char* name;
+        juce::Rectangle<int> search;
+        bool hidesTheTraces;
     };
-    for (const auto& [name, search] : texts)
+    const Text texts[] = {
+        { "strip scale -6", { 10, 23, 28, 10 }, true },
+        { "reduction caption", { 700, 9, 240, 13 }, false },
+        { "threshold label", { 876, 92, 62, 9 }, true },
+        { "INPUT legend", { 12, 77, 44, 11 }, false },
+        { "SIMULATED OUTPUT legend", { 58, 77, 140, 11 }, false },
+        { "pin value", { 274, 75, 52, 11 }, false },
+        { "time range", { 12, 176, 200, 11 }, false },
+        { "FULL CAPTURE", { 740, 176, 200, 11 }, false },
+        { "readout time", { 621, 94, 160, 16 }, false },
+    };
+    for (const auto& [name, search, hidesTheTraces] : texts)
     {
         const auto ink = inkIn (bare, search);
         ASSERT_FALSE (ink.isEmpty()) << name;
         const float onScreen = textContrast (bare, ink), onTraces = textContrast (busy, ink);
         EXPECT_GT (onScreen, 0.1f) << name;
         EXPECT_GT (onTraces, 0.6f * onScreen) << name << " in " << ink.toString();
+        if (hidesTheTraces)
+        {
+            const auto around = ink.expanded (2, 1); // the glyphs' edges, which the ink leaves out
+            EXPECT_LT (largestChange (bare, busy, around), 0.02f) << name << " in " << around.toString();
+        }
     }
 }
 

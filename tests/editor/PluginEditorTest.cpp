@@ -688,22 +688,65 @@ TEST_F (EditorTest, HeaderStripSitsAcrossTheTopAndEveryControlOfItTakesItsClicks
 
 // In a host's window the keyboard goes back to the host after a click unless what holds
 // it uses keys; a part of the window that took the keyboard when clicked would keep the
-// host's keys. Only the tour does.
-TEST_F (EditorTest, NothingButTheTourTakesTheKeyboardWhenClicked)
+// host's keys. Only the tour does. In the program's own window every button, box and knob
+// takes the keyboard when clicked, as a desktop program's controls do, and shows that it
+// has it; Tab visits the header strip's controls from left to right.
+TEST (EditorKeyboard, InAHostOnlyTheTourTakesItWhenClickedAndInTheProgramEveryControlDoes)
 {
-    std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
+    for (const auto wrapper : { juce::AudioProcessor::wrapperType_VST3, juce::AudioProcessor::wrapperType_Standalone })
     {
-        if (dynamic_cast<TourOverlay*> (&c) != nullptr)
+        const bool program = wrapper == juce::AudioProcessor::wrapperType_Standalone;
+        SCOPED_TRACE (program ? "in the program" : "in a host");
+        juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
+        KSVVantoryAudioProcessor processor;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        ASSERT_EQ (processor.wrapperType, wrapper);
+        const auto editor = openEditor (processor);
+
+        int knobs = 0;
+        std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
         {
-            EXPECT_TRUE (HostKeyboard::usesKeys (&c));
-            return;
+            const auto where = [&c]
+            { return juce::String (typeid (c).name()) + " \"" + c.getName() + "\" at " + c.getBounds().toString(); };
+            if (dynamic_cast<TourOverlay*> (&c) != nullptr)
+            {
+                EXPECT_TRUE (HostKeyboard::usesKeys (&c));
+                return;
+            }
+            const bool control = dynamic_cast<juce::Button*> (&c) != nullptr ||
+                                 dynamic_cast<juce::ComboBox*> (&c) != nullptr ||
+                                 dynamic_cast<juce::Slider*> (&c) != nullptr;
+            knobs += dynamic_cast<juce::Slider*> (&c) != nullptr ? 1 : 0;
+            // A disabled control wants no keyboard until it is enabled.
+            EXPECT_EQ (HostKeyboard::usesKeys (&c), program && control && c.isEnabled()) << where();
+            if (program && control)
+            {
+                EXPECT_TRUE (c.getMouseClickGrabsKeyboardFocus()) << where();
+            }
+            EXPECT_EQ (c.hasFocusOutline(), program && control) << where();
+            for (auto* child : c.getChildren())
+                visit (*child);
+        };
+        visit (*editor);
+        EXPECT_EQ (knobs, 8);
+        // The tour, when it ends, hands the keyboard to the editor: in the program it keeps
+        // it, where the framework would give it to the first control.
+        EXPECT_EQ (editor->getWantsKeyboardFocus(), program);
+
+        if (program)
+        {
+            editor->setVisible (true);
+            auto& header = childAt<kq::BrandBar> (*editor, 500, 20);
+            int lastX = -1;
+            for (auto* c : juce::KeyboardFocusTraverser().getAllComponents (editor.get()))
+                if (header.isParentOf (c))
+                {
+                    EXPECT_GT (c->getX(), lastX) << c->getComponentID();
+                    lastX = c->getX();
+                }
+            EXPECT_GT (lastX, 0);
         }
-        EXPECT_FALSE (HostKeyboard::usesKeys (&c))
-            << typeid (c).name() << " \"" << c.getName() << "\" at " << c.getBounds().toString();
-        for (auto* child : c.getChildren())
-            visit (*child);
-    };
-    visit (*editor);
+    }
 }
 
 TEST_F (EditorTest, HeaderStripNeverShowsAPowerButton)

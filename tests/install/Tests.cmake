@@ -1,5 +1,6 @@
 # The installation, tested as a user meets it: tools/install.sh installs this build
-# into a prefix of the build folder, which the tests below then use. Included from
+# into a prefix of the build folder, which the tests below then use; and the build
+# scripts' cap on parallel jobs. Included from
 # tests/CMakeLists.txt after the VST3 host and the standalone smoke test.
 
 set(vantory_prefix ${CMAKE_CURRENT_BINARY_DIR}/install/prefix)
@@ -40,3 +41,9 @@ set_tests_properties(ardour_session_round_trip PROPERTIES
     SKIP_RETURN_CODE 77
     LABELS "daw;packaging"
     TIMEOUT 400)
+
+# The scripts that build take the cap on parallel jobs of a shared machine.
+add_test(NAME build_scripts_take_the_jobs_cap
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/build_scripts_take_jobs.sh ${PROJECT_SOURCE_DIR}/tools
+            ${CMAKE_CURRENT_BINARY_DIR}/install/jobs)
+set_tests_properties(build_scripts_take_the_jobs_cap PROPERTIES LABELS "packaging" TIMEOUT 60)
