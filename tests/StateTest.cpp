@@ -271,3 +271,21 @@ TEST_F (StateFixture, NonFiniteSlotValuesInARestoredStateAreIgnored)
         EXPECT_FALSE (holdsNonFiniteText (saved)) << text;
     }
 }
+
+// One element of very many attributes kept the framework busy for minutes.
+TEST_F (StateFixture, BlobOfTooManyAttributesIsIgnored)
+{
+    set ("threshold", -12.0f);
+    juce::MemoryBlock before;
+    p.getStateInformation (before);
+
+    std::string text = "<PARAMETERS><PARAM id=\"threshold\" value=\"-40\"";
+    for (int i = 0; i < 10000; ++i)
+        text += " a" + std::to_string (i) + "=\"0\"";
+    const auto blob = rawBlobOf (text + "/></PARAMETERS>");
+    p.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    juce::MemoryBlock after;
+    p.getStateInformation (after);
+    EXPECT_EQ (after, before);
+}
