@@ -62,43 +62,58 @@ const XmlShape xmlShapes[] {
     { "ManyAttributes",
       [] (const std::string& head, const std::string& tail, size_t limit)
       {
-          return fill (head + "<PARAM id=\"threshold\" value=\"-10\"",
-                       [] (int i) { return " " + shortName (i) + "=\"0\""; }, "/>" + tail, limit);
+          return fill (
+              head + "<PARAM id=\"threshold\" value=\"-10\"", [] (int i) { return " " + shortName (i) + "=\"0\""; },
+              "/>" + tail, limit);
       } },
     { "ManyRepeatedAttributes",
       [] (const std::string& head, const std::string& tail, size_t limit)
-      { return fill (head + "<PARAM id=\"threshold\" value=\"-10\"", [] (int) { return std::string (" a=\"\""); },
-                     "/>" + tail, limit); } },
+      {
+          return fill (
+              head + "<PARAM id=\"threshold\" value=\"-10\"", [] (int) { return std::string (" a=\"\""); }, "/>" + tail,
+              limit);
+      } },
     { "ManyElements",
       [] (const std::string& head, const std::string& tail, size_t limit)
-      { return fill (head, [] (int) { return std::string ("<a/>"); }, tail, limit); } },
+      {
+          return fill (
+              head, [] (int) { return std::string ("<a/>"); }, tail, limit);
+      } },
     // The most that a reader takes: 1022 parameter records, each read.
     { "ElementsAtTheLimit",
       [] (const std::string& head, const std::string& tail, size_t limit)
       {
-          return fill (head, [] (int) { return std::string ("<PARAM id=\"threshold\" value=\"-10\"/>"); }, tail,
-                       limit, 1022);
+          return fill (
+              head, [] (int) { return std::string ("<PARAM id=\"threshold\" value=\"-10\"/>"); }, tail, limit, 1022);
       } },
     // Nearly 4096 attributes, all names new: 16 elements of 255.
     { "AttributesAtTheLimit",
       [] (const std::string& head, const std::string& tail, size_t limit)
       {
-          return fill (head,
-                       [] (int element)
-                       {
-                           return fill ("<PARAM id=\"threshold\" value=\"-10\"",
-                                        [element] (int i) { return " " + shortName (element * 256 + i) + "=\"0\""; },
-                                        "/>", megabyte, 253);
-                       },
-                       tail, limit, 16);
+          return fill (
+              head,
+              [] (int element)
+              {
+                  return fill (
+                      "<PARAM id=\"threshold\" value=\"-10\"",
+                      [element] (int i) { return " " + shortName (element * 256 + i) + "=\"0\""; }, "/>", megabyte,
+                      253);
+              },
+              tail, limit, 16);
       } },
     { "DeepNesting",
       [] (const std::string& head, const std::string& tail, size_t limit)
-      { return fill (head, [] (int) { return nested (60); }, tail, limit); } },
+      {
+          return fill (
+              head, [] (int) { return nested (60); }, tail, limit);
+      } },
     { "LongNumber",
       [] (const std::string& head, const std::string& tail, size_t limit)
-      { return fill (head + "<PARAM id=\"threshold\" value=\"-", [] (int) { return std::string (64, '1'); },
-                     "\"/>" + tail, limit); } },
+      {
+          return fill (
+              head + "<PARAM id=\"threshold\" value=\"-", [] (int) { return std::string (64, '1'); }, "\"/>" + tail,
+              limit);
+      } },
 };
 
 // Made by main, inside the framework's lifetime, and ended before the framework shuts down.
@@ -146,33 +161,49 @@ struct JsonShape
 const JsonShape jsonShapes[] {
     { "ManyMembers",
       [] (size_t limit)
-      { return fill ("{\"frames\":8", [] (int i) { return ",\"" + shortName (i) + "\":0"; }, "}", limit); } },
+      {
+          return fill (
+              "{\"frames\":8", [] (int i) { return ",\"" + shortName (i) + "\":0"; }, "}", limit);
+      } },
     // Objects of 256 members, all names new, as many as fit.
     { "MembersAtTheLimit",
       [] (size_t limit)
       {
-          return fill ("{\"frames\":8",
-                       [] (int object)
-                       {
-                           return fill (",\"" + shortName (object) + "\":{\"a\":0",
-                                        [object] (int i) { return ",\"" + shortName (object * 256 + i) + "\":0"; }, "}",
-                                        megabyte, 255);
-                       },
-                       "}", limit);
+          return fill (
+              "{\"frames\":8",
+              [] (int object)
+              {
+                  return fill (
+                      ",\"" + shortName (object) + "\":{\"a\":0",
+                      [object] (int i) { return ",\"" + shortName (object * 256 + i) + "\":0"; }, "}", megabyte, 255);
+              },
+              "}", limit);
       } },
     { "ManyRepeatedMembers",
-      [] (size_t limit) { return fill ("{\"frames\":8", [] (int) { return std::string (",\"a\":0"); }, "}", limit); } },
+      [] (size_t limit)
+      {
+          return fill (
+              "{\"frames\":8", [] (int) { return std::string (",\"a\":0"); }, "}", limit);
+      } },
     { "ManyElements",
-      [] (size_t limit) { return fill ("{\"frames\":8,\"a\":[0", [] (int) { return std::string (",0"); }, "]}", limit); } },
+      [] (size_t limit)
+      {
+          return fill (
+              "{\"frames\":8,\"a\":[0", [] (int) { return std::string (",0"); }, "]}", limit);
+      } },
     { "DeepNesting",
       [] (size_t limit)
       {
           const auto deep = std::string (30, '[') + std::string (30, ']');
-          return fill ("{\"frames\":8,\"a\":[" + deep, [deep] (int) { return "," + deep; }, "]}", limit);
+          return fill (
+              "{\"frames\":8,\"a\":[" + deep, [deep] (int) { return "," + deep; }, "]}", limit);
       } },
     { "LongNumber",
       [] (size_t limit)
-      { return fill ("{\"frames\":\"8", [] (int) { return std::string (64, '0'); }, "\"}", limit); } },
+      {
+          return fill (
+              "{\"frames\":\"8", [] (int) { return std::string (64, '0'); }, "\"}", limit);
+      } },
 };
 
 void readKitManifest (benchmark::State& state, const JsonShape& shape)

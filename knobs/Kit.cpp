@@ -199,9 +199,9 @@ namespace
 juce::File runningModuleFile()
 {
     Dl_info module {}, program {};
-    const bool inProgram = dladdr (reinterpret_cast<void*> (&runningModuleFile), &module) != 0
-                           && dladdr (reinterpret_cast<void*> (getauxval (AT_ENTRY)), &program) != 0
-                           && module.dli_fbase == program.dli_fbase;
+    const bool inProgram = dladdr (reinterpret_cast<void*> (&runningModuleFile), &module) != 0 &&
+                           dladdr (reinterpret_cast<void*> (getauxval (AT_ENTRY)), &program) != 0 &&
+                           module.dli_fbase == program.dli_fbase;
 
     return inProgram ? juce::File ("/proc/self/exe").getLinkedTarget()
                      : juce::File::getSpecialLocation (juce::File::currentExecutableFile);

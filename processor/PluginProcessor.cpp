@@ -276,7 +276,8 @@ void readRestoredValues (juce::ValueTree& root, const juce::AudioProcessorValueT
                                   : (double) parameter->convertFrom0to1 (parameter->getValue()),
                            nullptr);
     }
-    if (root.hasProperty (detectorAutoProperty) && ! support::readFiniteNumber (root.getProperty (detectorAutoProperty)))
+    if (root.hasProperty (detectorAutoProperty) &&
+        ! support::readFiniteNumber (root.getProperty (detectorAutoProperty)))
         root.removeProperty (detectorAutoProperty, nullptr); // reads as absent
     ABSlotStore::readRestoredSlots (root);
 }

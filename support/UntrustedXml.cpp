@@ -109,7 +109,8 @@ juce::String decodedValue (std::string_view raw)
         else
         {
             const auto end = std::min (raw.find ('&', pos), raw.size());
-            value.appendCharPointer (juce::CharPointer_UTF8 (raw.data() + pos), juce::CharPointer_UTF8 (raw.data() + end));
+            value.appendCharPointer (juce::CharPointer_UTF8 (raw.data() + pos),
+                                     juce::CharPointer_UTF8 (raw.data() + end));
             pos = end;
         }
     }

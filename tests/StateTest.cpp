@@ -219,9 +219,9 @@ TEST_F (StateFixture, NonFiniteParameterValuesInARestoredStateAreIgnored)
             {
                 const auto id = parameterIDs()[i];
                 const float before = param (id.toRawUTF8()).getValue();
-                const auto blob = rawBlobOf ((juce::String ("<PARAMETERS><") + tag + " id=\"" + id + "\" value=\"" +
-                                              text + "\"/></PARAMETERS>")
-                                                 .toStdString());
+                const auto blob = rawBlobOf (
+                    (juce::String ("<PARAMETERS><") + tag + " id=\"" + id + "\" value=\"" + text + "\"/></PARAMETERS>")
+                        .toStdString());
                 p.setStateInformation (blob.getData(), (int) blob.getSize());
                 EXPECT_EQ (param (id.toRawUTF8()).getValue(), before) << tag << " " << id << " " << text;
                 juce::MemoryBlock saved;
@@ -260,9 +260,9 @@ TEST_F (StateFixture, NonFiniteSlotValuesInARestoredStateAreIgnored)
 
     for (const char* text : nonFiniteTexts)
     {
-        const auto blob = rawBlobOf ((juce::String ("<PARAMETERS detectorAuto=\"") + text + "\"><AB slot=\"" + text +
-                                      "\"/></PARAMETERS>")
-                                         .toStdString());
+        const auto blob = rawBlobOf (
+            (juce::String ("<PARAMETERS detectorAuto=\"") + text + "\"><AB slot=\"" + text + "\"/></PARAMETERS>")
+                .toStdString());
         p.setStateInformation (blob.getData(), (int) blob.getSize());
         EXPECT_EQ (p.abSlots.currentSlot(), 0) << text;
         EXPECT_TRUE (p.getDetectorAuto()) << text;

@@ -15,14 +15,10 @@ bool accepted (const std::string& text) { return support::isPlainWellFormedXml (
 TEST (UntrustedXml, AcceptsWhatTheFrameworkWrites)
 {
     std::mt19937 rng (5);
-    const juce::String awkward[] = { "a<b",
-                                     "x & y",
-                                     "\"quoted\" 'single'",
+    const juce::String awkward[] = { "a<b", "x & y", "\"quoted\" 'single'",
                                      juce::CharPointer_UTF8 ("Gr\xc3\xb6\xc3\x9f"
                                                              "e"),
-                                     "line\r\nbreak",
-                                     "",
-                                     "]]>",
+                                     "line\r\nbreak", "", "]]>",
                                      // Written as character numbers.
                                      juce::String::charToString (1) + "\t" + juce::String::charToString (0x1f600) };
     for (int round = 0; round < 50; ++round)
