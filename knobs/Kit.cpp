@@ -19,14 +19,16 @@ const char* const defaultKitName = "ksv_knob_scallop_black_nologo";
 // hostile manifest could blow the stack or overflow. After a minus sign it takes the
 // next character for a digit whatever it is and goes on reading digits, so a sign must
 // be followed by a digit (as JSON has it anyway), or a quoted run of digits would be
-// read as a number the checks here never counted. Such text is no manifest; it reads
-// as unparsable, like any other broken file.
+// read as a number the checks here never counted. An object of very many members
+// would take the parser quadratic time. Such text is no manifest; it reads as
+// unparsable, like any other broken file.
 bool isSafeToParse (const char* text, size_t size)
 {
     if (size > Kit::maxManifestBytes || ! juce::CharPointer_UTF8::isValidString (text, (int) size))
         return false;
 
     int depth = 0, digitRun = 0;
+    int members[Kit::maxManifestDepth + 1] {}; // of each open object by depth; -1 for an array
     char quote = 0;
     bool escaped = false;
     bool exponent = false; // the current run of digits follows an 'e' or 'E'
@@ -73,6 +75,13 @@ bool isSafeToParse (const char* text, size_t size)
         else if (c == '{' || c == '[')
         {
             if (++depth > Kit::maxManifestDepth)
+                return false;
+            if (depth > 0)
+                members[depth] = c == '{' ? 0 : -1;
+        }
+        else if (c == ':' && depth > 0 && members[depth] >= 0)
+        {
+            if (++members[depth] > Kit::maxManifestMembers)
                 return false;
         }
         else if (c == '}' || c == ']')
@@ -190,9 +199,9 @@ namespace
 juce::File runningModuleFile()
 {
     Dl_info module {}, program {};
-    const bool inProgram = dladdr (reinterpret_cast<void*> (&runningModuleFile), &module) != 0
-                           && dladdr (reinterpret_cast<void*> (getauxval (AT_ENTRY)), &program) != 0
-                           && module.dli_fbase == program.dli_fbase;
+    const bool inProgram = dladdr (reinterpret_cast<void*> (&runningModuleFile), &module) != 0 &&
+                           dladdr (reinterpret_cast<void*> (getauxval (AT_ENTRY)), &program) != 0 &&
+                           module.dli_fbase == program.dli_fbase;
 
     return inProgram ? juce::File ("/proc/self/exe").getLinkedTarget()
                      : juce::File::getSpecialLocation (juce::File::currentExecutableFile);

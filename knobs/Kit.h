@@ -39,6 +39,9 @@ struct Kit
     static constexpr float maxDegrees = 360.0f;
     static constexpr size_t maxManifestBytes = 64 * 1024;
     static constexpr int maxManifestDepth = 32;
+    // Members of one object: the framework's look-up of each new key walks the ones
+    // before it, so very many members take quadratic time. A manifest has seven.
+    static constexpr int maxManifestMembers = 256;
 };
 
 // A kit's file name and the key it is found under: '.' and '-' become '_'.

@@ -51,6 +51,30 @@ juce::ValueTree slotNodeIn (juce::ValueTree root, int slot)
 
 ABSlotStore::ABSlotStore (juce::AudioProcessorValueTreeState& parameterTree) : apvts (parameterTree) {}
 
+void ABSlotStore::readRestoredSlots (juce::ValueTree root)
+{
+    const auto readInto = [] (juce::ValueTree tree, const juce::Identifier& property, auto&& clamp)
+    {
+        if (! tree.hasProperty (property))
+            return;
+        if (const auto number = support::readFiniteNumber (tree.getProperty (property)))
+            tree.setProperty (property, clamp (*number), nullptr);
+        else
+            tree.removeProperty (property, nullptr);
+    };
+    const auto* ids = parameterIDs();
+    for (auto node : root)
+    {
+        if (! node.hasType (abType))
+            continue;
+        readInto (node, slotProperty, [] (double slot) { return slot >= 1.0 ? 1 : 0; });
+        for (auto slot : node)
+            if (slot.hasType (slotTypes[0]) || slot.hasType (slotTypes[1]))
+                for (int i = 0; i < numParameters; ++i)
+                    readInto (slot, ids[i], [] (double value) { return juce::jlimit (0.0, 1.0, value); });
+    }
+}
+
 void ABSlotStore::storeInto (juce::ValueTree root, int slot, const Values& values) const
 {
     auto target = slotNodeIn (root, slot);

@@ -28,6 +28,11 @@ public:
     void storeActiveSlotIn (juce::ValueTree root, const Values& values) const;
     juce::ValueTree getOrCreateNode();
 
+    // Reads the slot values and the active slot of a restored tree before it becomes the
+    // state: one that is no finite number is dropped, so it reads as absent; a finite
+    // one is clamped into its range.
+    static void readRestoredSlots (juce::ValueTree root);
+
 private:
     void storeInto (juce::ValueTree root, int slot, const Values& values) const;
 

@@ -251,6 +251,35 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
         std::min<size_t> (juce::ByteOrder::littleEndianInt (bytes + 4), (size_t) (sizeInBytes - headerBytes));
     return support::parseUntrustedXml (reinterpret_cast<const char*> (bytes + headerBytes), length);
 }
+
+const juce::Identifier detectorAutoProperty ("detectorAuto");
+const juce::Identifier idProperty ("id");
+const juce::Identifier valueProperty ("value");
+
+// The framework reads a restored parameter value as it stands, "nan" and "inf" included,
+// and lets it through to the parameter. Each value is read here instead: one that is no
+// finite number is ignored (the parameter keeps the value it had), a finite one is
+// clamped into the parameter's range. Every child with a parameter's ID counts, whatever
+// its type, as the framework connects them all.
+void readRestoredValues (juce::ValueTree& root, const juce::AudioProcessorValueTreeState& apvts)
+{
+    for (auto child : root)
+    {
+        auto* parameter = apvts.getParameter (child.getProperty (idProperty).toString());
+        if (parameter == nullptr || ! child.hasProperty (valueProperty))
+            continue;
+        const auto& range = parameter->getNormalisableRange();
+        const auto number = support::readFiniteNumber (child.getProperty (valueProperty));
+        child.setProperty (valueProperty,
+                           number ? juce::jlimit ((double) range.start, (double) range.end, *number)
+                                  : (double) parameter->convertFrom0to1 (parameter->getValue()),
+                           nullptr);
+    }
+    if (root.hasProperty (detectorAutoProperty) &&
+        ! support::readFiniteNumber (root.getProperty (detectorAutoProperty)))
+        root.removeProperty (detectorAutoProperty, nullptr); // reads as absent
+    ABSlotStore::readRestoredSlots (root);
+}
 } // namespace
 
 void KSVVantoryAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -258,11 +287,12 @@ void KSVVantoryAudioProcessor::setStateInformation (const void* data, int sizeIn
     // The tag must match exactly: hasTagName ignores case, and the restored tree would
     // take the blob's spelling as its type, which every later save would write.
     const auto xml = readStateXml (data, sizeInBytes);
-    if (xml != nullptr && xml->getTagName() == apvts.state.getType().toString())
-    {
-        const support::ScopedTreeOperation restoring (apvts);
-        apvts.replaceState (juce::ValueTree::fromXml (*xml));
-    }
+    if (xml == nullptr || xml->getTagName() != apvts.state.getType().toString())
+        return;
+    auto restored = juce::ValueTree::fromXml (*xml);
+    readRestoredValues (restored, apvts);
+    const support::ScopedTreeOperation restoring (apvts);
+    apvts.replaceState (restored);
 }
 
 bool KSVVantoryAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -282,11 +312,6 @@ CompressorSettings KSVVantoryAudioProcessor::getCurrentSettings() const
     for (const auto& live : liveParameters)
         live.field.write (settings, (this->*live.raw)->load());
     return settings;
-}
-
-namespace
-{
-const juce::Identifier detectorAutoProperty ("detectorAuto");
 }
 
 bool KSVVantoryAudioProcessor::getDetectorAuto() const { return apvts.state.getProperty (detectorAutoProperty, true); }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -10,7 +11,13 @@ namespace support
 {
 namespace
 {
+// Far beyond anything our files hold (a state has some 25 elements, none with more than
+// ten attributes) and small enough that the framework, whose attribute and name look-ups
+// walk lists, builds and reads any tree within them in a few milliseconds.
 constexpr size_t maxDepth = 64;
+constexpr int maxElements = 1024;
+constexpr int maxAttributesPerElement = 256;
+constexpr int maxAttributes = 4096;
 
 bool isNameStart (char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':'; }
 bool isNameChar (char c) { return isNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
@@ -46,22 +53,68 @@ bool hasOverlongExponent (const juce::String& text)
     return digits > 9;
 }
 
-// Every attribute may be read as a number later: by our readers, and by the
-// framework's parameter tree when it restores parameter values.
-bool anyAttributeHasOverlongExponent (const juce::XmlElement& root)
+// The character a reference's body (between '&' and ';') stands for: one of XML's five
+// names, or a decimal or hexadecimal character number of no more digits than the
+// framework reads. The number must be a character's, from 1 to 0x10ffff: the framework
+// would end the text at a zero, and write a larger one as bytes that its own reader
+// takes for other characters, digits included. Anything else is no reference the
+// scanner vouches for.
+std::optional<juce::juce_wchar> referencedCharacter (std::string_view body)
 {
-    std::vector<const juce::XmlElement*> pending { &root };
-    while (! pending.empty())
+    if (body == "amp")
+        return '&';
+    if (body == "lt")
+        return '<';
+    if (body == "gt")
+        return '>';
+    if (body == "quot")
+        return '"';
+    if (body == "apos")
+        return '\'';
+    if (body.size() < 2 || body[0] != '#')
+        return std::nullopt;
+
+    const bool hex = body[1] == 'x';
+    const auto digits = body.substr (hex ? 2 : 1);
+    if (digits.empty() || digits.size() > (hex ? 8 : 10))
+        return std::nullopt;
+    juce::uint64 code = 0;
+    for (const char c : digits)
     {
-        const auto* element = pending.back();
-        pending.pop_back();
-        for (int i = 0; i < element->getNumAttributes(); ++i)
-            if (hasOverlongExponent (element->getAttributeValue (i)))
-                return true;
-        for (const auto* child : element->getChildIterator())
-            pending.push_back (child);
+        const int digit = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) c)
+                              : (c >= '0' && c <= '9' ? c - '0' : -1);
+        if (digit < 0)
+            return std::nullopt;
+        code = code * (hex ? 16 : 10) + (juce::uint64) digit;
     }
-    return false;
+    if (code == 0 || code > 0x10ffff)
+        return std::nullopt;
+    return (juce::juce_wchar) code;
+}
+
+// An attribute's value as the framework decodes it: the raw text with each reference
+// replaced by its character. The references have been checked already.
+juce::String decodedValue (std::string_view raw)
+{
+    juce::String value;
+    size_t pos = 0;
+    while (pos < raw.size())
+    {
+        if (raw[pos] == '&')
+        {
+            const auto end = raw.find (';', pos);
+            value << *referencedCharacter (raw.substr (pos + 1, end - pos - 1));
+            pos = end + 1;
+        }
+        else
+        {
+            const auto end = std::min (raw.find ('&', pos), raw.size());
+            value.appendCharPointer (juce::CharPointer_UTF8 (raw.data() + pos),
+                                     juce::CharPointer_UTF8 (raw.data() + end));
+            pos = end;
+        }
+    }
+    return value;
 }
 
 // A linear scan over the document; every branch consumes input or fails.
@@ -115,6 +168,8 @@ private:
             }
             else if (startsWith ("<"))
             {
+                if (++elements > maxElements)
+                    return false;
                 ++pos;
                 const auto name = readName();
                 if (name.empty() || ! attributes())
@@ -138,7 +193,7 @@ private:
 
     bool attributes()
     {
-        for (;;)
+        for (int count = 0;; ++count)
         {
             const size_t before = pos;
             skipSpace();
@@ -146,6 +201,8 @@ private:
                 return true;
             if (pos == before || readName().empty())
                 return false; // attributes are separated by white space
+            if (count == maxAttributesPerElement || ++attributeCount > maxAttributes)
+                return false;
             skipSpace();
             if (! consume ('='))
                 return false;
@@ -153,15 +210,23 @@ private:
             if (pos >= text.size() || (text[pos] != '"' && text[pos] != '\''))
                 return false;
             const char quote = text[pos++];
+            const size_t start = pos;
+            bool mayHoldExponent = false; // an 'e' or 'E', or a reference that may stand for one
             while (pos < text.size() && text[pos] != quote)
             {
-                if (text[pos] == '<')
+                const char c = text[pos];
+                if (c == '<')
                     return false;
-                if (text[pos] != '&')
+                mayHoldExponent = mayHoldExponent || c == 'e' || c == 'E' || c == '&';
+                if (c != '&')
                     ++pos;
                 else if (! reference())
                     return false;
             }
+            // Every attribute may be read as a number later: by our readers, and by the
+            // framework's parameter tree when it restores parameter values.
+            if (mayHoldExponent && hasOverlongExponent (decodedValue (text.substr (start, pos - start))))
+                return false;
             if (! consume (quote))
                 return false;
         }
@@ -184,26 +249,14 @@ private:
         return pos > before && pos < text.size();
     }
 
-    // &name; or &#digits; or &#xhex;
     bool reference()
     {
         const size_t end = text.find (';', pos);
-        if (end == std::string_view::npos || end - pos > 12 || end == pos + 1)
+        if (end == std::string_view::npos || end - pos > 12)
             return false;
         const auto body = text.substr (pos + 1, end - pos - 1);
-        bool ok = true;
-        if (body[0] == '#')
-        {
-            const bool hex = body.size() > 1 && body[1] == 'x';
-            const auto digits = body.substr (hex ? 2 : 1);
-            ok = ! digits.empty();
-            for (const char c : digits)
-                ok = ok && ((c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))));
-        }
-        else
-            ok = body == "amp" || body == "lt" || body == "gt" || body == "quot" || body == "apos";
         pos = end + 1;
-        return ok;
+        return referencedCharacter (body).has_value();
     }
 
     std::string_view readName()
@@ -240,6 +293,7 @@ private:
 
     std::string_view text;
     size_t pos = 0;
+    int elements = 0, attributeCount = 0;
 };
 } // namespace
 
@@ -258,12 +312,7 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const char* text, size_t nu
 {
     if (! isPlainWellFormedXml (text, numBytes))
         return {};
-    // Checked once the framework has decoded the text: a character reference or
-    // unusual white space must not hide an exponent.
-    auto xml = juce::parseXML (juce::String::fromUTF8 (text, (int) strnlen (text, numBytes)));
-    if (xml == nullptr || anyAttributeHasOverlongExponent (*xml))
-        return {};
-    return xml;
+    return juce::parseXML (juce::String::fromUTF8 (text, (int) strnlen (text, numBytes)));
 }
 
 std::optional<double> readFiniteNumber (const juce::var& value)

@@ -73,6 +73,14 @@ struct PresetFixture : testing::Test
     }
 };
 
+juce::String manyAttributes (int count)
+{
+    juce::String text;
+    for (int i = 0; i < count; ++i)
+        text << " a" << i << "=\"0\"";
+    return text;
+}
+
 ino_t inodeOf (const juce::File& f)
 {
     struct stat info
@@ -375,17 +383,20 @@ TEST_F (PresetFixture, BadFilesAreRefusedOrAppliedSafely)
         write (outside ("noloaded.kqpreset"), "<KQPRESET name=\"n\"/>"),
         write (outside ("other.kqpreset"), "<PRESET><LOADED/></PRESET>"),
         write (outside ("huge.kqpreset"), preset ("name=\"h\"", juce::String::repeatedString ("<X/>", 400000))),
+        write (outside ("attributes.kqpreset"),
+               preset ("name=\"a\"", "<PARAM id=\"threshold\" value=\"-40\"" + manyAttributes (10000) + "/>")),
         outside ("folder.kqpreset"),
         outside ("missing.kqpreset"),
     };
     for (const auto& file : refused)
         EXPECT_FALSE (pm.importPreset (file)) << file.getFileName();
     EXPECT_FLOAT_EQ (value ("threshold"), -6.0f);
+    EXPECT_EQ (folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 
     // Odd values: a parameter named twice takes the last, non-numbers read as 0,
     // out-of-range values are clamped, non-finite ones skipped.
     juce::String many;
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < 1000; ++i)
         many << "<PARAM id=\"knee\" value=\"" << (i % 24) << "\"/>";
     const auto odd =
         write (outside ("odd.kqpreset"), preset ("name=\"odd\"", many + "<PARAM id=\"attack\" value=\"-5\"/>"
@@ -395,7 +406,7 @@ TEST_F (PresetFixture, BadFilesAreRefusedOrAppliedSafely)
                                                                         "<PARAM id=\"makeup\" value=\"99\"/>"
                                                                         "<PARAM id=\"nosuch\" value=\"1\"/>"));
     ASSERT_TRUE (pm.importPreset (odd));
-    EXPECT_FLOAT_EQ (value ("knee"), 4999 % 24);
+    EXPECT_FLOAT_EQ (value ("knee"), 999 % 24);
     EXPECT_FLOAT_EQ (value ("attack"), 0.1f);
     EXPECT_FLOAT_EQ (value ("ratio"), 1.0f);
     EXPECT_FLOAT_EQ (value ("makeup"), 24.0f);

@@ -194,3 +194,98 @@ TEST_F (StateFixture, OlderTreesWithSomeParametersStillLoad)
     EXPECT_FLOAT_EQ (s.release, 2000.0f);
     EXPECT_FLOAT_EQ (s.threshold, 0.0f); // absent: back to its default
 }
+
+namespace
+{
+const char* const nonFiniteTexts[] = { "nan", "NaN", "-nan", "inf", "-inf", "Infinity" };
+
+bool holdsNonFiniteText (const juce::MemoryBlock& blob)
+{
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (blob.getData()), (int) blob.getSize());
+    return text.containsIgnoreCase ("nan") || text.containsIgnoreCase ("inf");
+}
+} // namespace
+
+// The framework reads "nan" or "inf" as a number and lets it through to the parameter,
+// and from there into the slots, the engine and the next save.
+TEST_F (StateFixture, NonFiniteParameterValuesInARestoredStateAreIgnored)
+{
+    for (auto* parameter : p.getParameters())
+        parameter->setValueNotifyingHost (0.37f);
+    // The framework takes a value from any child that carries a parameter's ID.
+    for (const char* tag : { "PARAM", "M" })
+        for (int i = 0; i < numParameters; ++i)
+            for (const char* text : nonFiniteTexts)
+            {
+                const auto id = parameterIDs()[i];
+                const float before = param (id.toRawUTF8()).getValue();
+                const auto blob = rawBlobOf (
+                    (juce::String ("<PARAMETERS><") + tag + " id=\"" + id + "\" value=\"" + text + "\"/></PARAMETERS>")
+                        .toStdString());
+                p.setStateInformation (blob.getData(), (int) blob.getSize());
+                EXPECT_EQ (param (id.toRawUTF8()).getValue(), before) << tag << " " << id << " " << text;
+                juce::MemoryBlock saved;
+                p.getStateInformation (saved);
+                EXPECT_FALSE (holdsNonFiniteText (saved)) << tag << " " << id << " " << text;
+            }
+}
+
+// The slots, the active slot and the detector flag are restored text as well: a value
+// that is no finite number reads as absent and never reaches a parameter or a save.
+TEST_F (StateFixture, NonFiniteSlotValuesInARestoredStateAreIgnored)
+{
+    // The slot left inactive is applied when it is selected.
+    const std::pair<const char*, int> slots[] = { { "SlotA", 1 }, { "SlotB", 0 } };
+    for (const auto& [slotType, active] : slots)
+        for (int i = 0; i < numParameters; ++i)
+            for (const char* text : nonFiniteTexts)
+            {
+                juce::String values;
+                for (int j = 0; j < numParameters; ++j)
+                    values << " " << parameterIDs()[j] << "=\"" << (j == i ? juce::String (text) : "0.25") << "\"";
+                const auto blob = rawBlobOf (("<PARAMETERS><AB slot=\"" + juce::String (active) + "\"><" + slotType +
+                                              values + "/></AB></PARAMETERS>")
+                                                 .toStdString());
+                p.setStateInformation (blob.getData(), (int) blob.getSize());
+                auto& changed = param (parameterIDs()[i].toRawUTF8());
+                changed.setValueNotifyingHost (0.37f);
+                const float before = changed.getValue();
+
+                p.abSlots.selectSlot (1 - active);
+                EXPECT_EQ (changed.getValue(), before) << slotType << " " << changed.paramID << " " << text;
+                juce::MemoryBlock saved;
+                p.getStateInformation (saved);
+                EXPECT_FALSE (holdsNonFiniteText (saved)) << slotType << " " << changed.paramID << " " << text;
+            }
+
+    for (const char* text : nonFiniteTexts)
+    {
+        const auto blob = rawBlobOf (
+            (juce::String ("<PARAMETERS detectorAuto=\"") + text + "\"><AB slot=\"" + text + "\"/></PARAMETERS>")
+                .toStdString());
+        p.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_EQ (p.abSlots.currentSlot(), 0) << text;
+        EXPECT_TRUE (p.getDetectorAuto()) << text;
+        juce::MemoryBlock saved;
+        p.getStateInformation (saved);
+        EXPECT_FALSE (holdsNonFiniteText (saved)) << text;
+    }
+}
+
+// One element of very many attributes kept the framework busy for minutes.
+TEST_F (StateFixture, BlobOfTooManyAttributesIsIgnored)
+{
+    set ("threshold", -12.0f);
+    juce::MemoryBlock before;
+    p.getStateInformation (before);
+
+    std::string text = "<PARAMETERS><PARAM id=\"threshold\" value=\"-40\"";
+    for (int i = 0; i < 10000; ++i)
+        text += " a" + std::to_string (i) + "=\"0\"";
+    const auto blob = rawBlobOf (text + "/></PARAMETERS>");
+    p.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    juce::MemoryBlock after;
+    p.getStateInformation (after);
+    EXPECT_EQ (after, before);
+}

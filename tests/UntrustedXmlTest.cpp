@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <optional>
 #include <random>
@@ -14,14 +15,12 @@ bool accepted (const std::string& text) { return support::isPlainWellFormedXml (
 TEST (UntrustedXml, AcceptsWhatTheFrameworkWrites)
 {
     std::mt19937 rng (5);
-    const juce::String awkward[] = { "a<b",
-                                     "x & y",
-                                     "\"quoted\" 'single'",
+    const juce::String awkward[] = { "a<b", "x & y", "\"quoted\" 'single'",
                                      juce::CharPointer_UTF8 ("Gr\xc3\xb6\xc3\x9f"
                                                              "e"),
-                                     "line\r\nbreak",
-                                     "",
-                                     "]]>" };
+                                     "line\r\nbreak", "", "]]>",
+                                     // Written as character numbers.
+                                     juce::String::charToString (1) + "\t" + juce::String::charToString (0x1f600) };
     for (int round = 0; round < 50; ++round)
     {
         juce::XmlElement root ("KQPRESET");
@@ -75,6 +74,12 @@ TEST (UntrustedXml, RefusesWhatItCannotVouchFor)
         "<A><?pi x?></A>",
         "<A><!-- open comment </A>",
         "<A>\xff\xfe</A>",
+        // No character's number: the framework writes one beyond 0x10ffff as bytes that
+        // its own reader decodes as other characters (here a digit).
+        "<A>&#0;</A>",
+        "<A b=\"&#x110000;\"/>",
+        "<A b=\"1e3004748364&#x400037;\"/>",
+        "<A>&#x000000031;</A>",
         "<1A/>",
         // Found by fuzzing: sent the framework's reader into an endless loop.
         "<kqpreset format=\"9\" plugin=\"Other\"><loaded><PARloaded><?xml ve</kqprsion=\"1.0\" "
@@ -95,6 +100,45 @@ TEST (UntrustedXml, RefusesWhatItCannotVouchFor)
     EXPECT_FALSE (accepted ("<A>" + deep + "</A>"));
 }
 
+// Its attribute and name look-ups walk lists: a tree of very many attributes or
+// elements would keep the framework busy for minutes.
+TEST (UntrustedXml, RefusesMoreElementsAndAttributesThanOurFilesCouldHold)
+{
+    const auto attributes = [] (int count, int first = 0)
+    {
+        std::string text;
+        for (int i = first; i < first + count; ++i)
+            text += " a" + std::to_string (i) + "=\"0\"";
+        return text;
+    };
+    struct Shape
+    {
+        const char* name;
+        int limit;
+        std::function<std::string (int)> make;
+    };
+    const Shape shapes[] = {
+        { "attributes of one element", 256, [&] (int n) { return "<A" + attributes (n) + "/>"; } },
+        { "elements", 1024,
+          [] (int n) { return "<A>" + juce::String::repeatedString ("<B/>", n - 1).toStdString() + "</A>"; } },
+        { "attributes in all", 4096,
+          [&] (int n)
+          {
+              std::string text = "<A" + attributes (n % 256) + ">";
+              for (int i = 0; i < n / 256; ++i)
+                  text += "<B" + attributes (256, i * 256) + "/>";
+              return text + "</A>";
+          } },
+    };
+    for (const auto& [name, limit, make] : shapes)
+    {
+        EXPECT_TRUE (accepted (make (limit))) << name;
+        const auto beyond = make (limit + 1);
+        EXPECT_FALSE (accepted (beyond)) << name;
+        EXPECT_EQ (support::parseUntrustedXml (beyond.data(), beyond.size()), nullptr) << name;
+    }
+}
+
 // The framework gathers a number's exponent into an int without an overflow check.
 TEST (UntrustedXml, RefusesAttributesThatReadAsNumbersTheFrameworkWouldOverflowOn)
 {
@@ -111,7 +155,8 @@ TEST (UntrustedXml, RefusesAttributesThatReadAsNumbersTheFrameworkWouldOverflowO
     for (const auto& text : refused)
         EXPECT_EQ (support::parseUntrustedXml (text.data(), text.size()), nullptr) << text;
 
-    const std::string kept = "<PARAM value=\"1.5e-123456789\" name=\"Take e1234567890\" other=\"1.2.3e12345678901\"/>";
+    const std::string kept = "<PARAM value=\"1.5e-123456789\" name=\"Take e1234567890\" other=\"1.2.3e12345678901\""
+                             " letter=\"1e&#x41;1234567890\"/>";
     const auto parsed = support::parseUntrustedXml (kept.data(), kept.size());
     ASSERT_NE (parsed, nullptr);
     EXPECT_EQ (parsed->getStringAttribute ("name"), "Take e1234567890");

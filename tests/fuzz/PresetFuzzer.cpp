@@ -41,5 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     for (auto* parameter : s.processor.getParameters())
         if (! std::isfinite (parameter->getValue()))
             std::abort();
+
+    // Each input meets an empty presets folder: copies left by earlier inputs would make
+    // the runs depend on one another and slow every rescan down.
+    for (const auto& copy : presets.getPresetFolder().findChildFiles (juce::File::findFiles, false))
+        copy.deleteFile();
+    presets.rescanUserPresets();
     return 0;
 }

@@ -1,6 +1,9 @@
 // Feeds arbitrary bytes to setStateInformation, as a host restoring an old,
 // foreign or damaged project would, then saves the state again. The processor
 // must stay usable: no crash, no hang, finite parameters, audio passing through.
+// An input that starts with '<' is taken as the XML text and framed as the
+// framework frames it (magic, length, text, zero byte): random bytes almost never
+// make a valid header, and without one nothing past it is reached.
 #include "processor/PluginProcessor.h"
 #include "tests/TestHome.h"
 
@@ -25,7 +28,18 @@ KSVVantoryAudioProcessor& processor()
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& p = processor();
-    p.setStateInformation (data, (int) std::min (size, (size_t) 1 << 20));
+    size = std::min (size, (size_t) 1 << 20);
+    if (size > 0 && data[0] == '<')
+    {
+        juce::MemoryOutputStream blob;
+        blob.writeInt (0x21324356);
+        blob.writeInt ((int) size);
+        blob.write (data, size);
+        blob.writeByte (0);
+        p.setStateInformation (blob.getData(), (int) blob.getDataSize());
+    }
+    else
+        p.setStateInformation (data, (int) size);
 
     juce::MemoryBlock saved;
     p.getStateInformation (saved);

@@ -165,6 +165,15 @@ TEST (KitFromLoader, AbsurdValuesAreClamped)
         float startDeg, endDeg;
     };
 
+    // "frames" 3 and further members up to count in all.
+    const auto withMembers = [] (int count)
+    {
+        std::string manifest = R"({"frames": 3)";
+        for (int i = 1; i < count; ++i)
+            manifest += ", \"m" + std::to_string (i) + "\": 0";
+        return manifest + "}";
+    };
+
     const Case cases[] {
         { R"({"frames": 2147483647})", Kit::maxFrames, 0, 0, 0, -150.0f, 150.0f },
         { R"({"frames": 99999999999, "segments": 9999999999})", Kit::maxFrames, 0, 0, Kit::maxSegments, -150.0f,
@@ -192,6 +201,9 @@ TEST (KitFromLoader, AbsurdValuesAreClamped)
         { R"({"frames": 3, "x": 1234567890123456789012345})", 0, 0, 0, 0, -150.0f, 150.0f },
         { "{\"frames\": 3, \"pad\": \"" + std::string (Kit::maxManifestBytes, ' ') + "\"}", 0, 0, 0, 0, -150.0f,
           150.0f },
+        // The framework's parser takes quadratic time over the members of one object.
+        { withMembers (Kit::maxManifestMembers), 3, 0, 0, 0, -150.0f, 150.0f },
+        { withMembers (Kit::maxManifestMembers + 1), 0, 0, 0, 0, -150.0f, 150.0f },
         // Brackets and digits inside strings are text, not structure.
         { R"({"frames": 3, "note": "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[ 12345678901234567890123 \" ["})", 3, 0, 0, 0,
           -150.0f, 150.0f },

@@ -65,6 +65,6 @@ if(CMAKE_CXX_COMPILER_ID MATCHES Clang)
     file(MAKE_DIRECTORY ${vantory_fuzz_corpus})
     add_test(NAME fuzz_kit_manifest
         COMMAND $<TARGET_FILE:fuzz_kit_manifest> -runs=20000 -max_len=70000 -timeout=10 -rss_limit_mb=1024
-                ${vantory_fuzz_corpus} ${CMAKE_CURRENT_LIST_DIR}/fuzz_corpus)
+                -dict=${CMAKE_CURRENT_LIST_DIR}/kit_manifest.dict ${vantory_fuzz_corpus} ${CMAKE_CURRENT_LIST_DIR}/fuzz_corpus)
     set_tests_properties(fuzz_kit_manifest PROPERTIES LABELS "fuzz" TIMEOUT 300)
 endif()
