@@ -147,7 +147,7 @@ void importPreset (benchmark::State& state, const XmlShape& shape)
     file.replaceWithData (text.data(), text.size());
     bool read = false;
     for (auto _ : state)
-        read = processor->presetManager.importPreset (file);
+        read = processor->presetManager.importPreset (file).applied;
     state.counters["bytes"] = (double) file.getSize();
     state.counters["read"] = read ? 1 : 0;
 }
