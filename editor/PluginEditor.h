@@ -12,6 +12,7 @@
 #include "editor/LampButton.h"
 #include "editor/LookAndFeel.h"
 #include "editor/PyrelKnob.h"
+#include "editor/QueuedWindowEvents.h"
 #include "editor/TourOverlay.h"
 #include "processor/PluginProcessor.h"
 
@@ -110,6 +111,8 @@ private:
     // Keeps the window manager from resizing or maximising the standalone program's
     // window; in a host, the window is the host's.
     std::unique_ptr<FixedWindowSize> programWindowSize;
+    // Whatever window holds the editor, the events for it are handled when they arrive.
+    QueuedWindowEvents queuedWindowEvents { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KSVVantoryAudioProcessorEditor)
 };

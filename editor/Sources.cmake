@@ -12,6 +12,7 @@ set(VANTORY_EDITOR_SOURCES
     ${VANTORY_ROOT}/editor/HeaderStrip.cpp
     ${VANTORY_ROOT}/editor/FixedWindowSize.cpp
     ${VANTORY_ROOT}/editor/HostKeyboard.cpp
+    ${VANTORY_ROOT}/editor/QueuedWindowEvents.cpp
     ${VANTORY_ROOT}/editor/PluginEditor.cpp
 )
 
