@@ -13,6 +13,7 @@
 #include "editor/LookAndFeel.h"
 #include "editor/ProgramKeyboard.h"
 #include "editor/PyrelKnob.h"
+#include "editor/QueuedWindowEvents.h"
 #include "editor/TourOverlay.h"
 #include "editor/WindowShown.h"
 #include "processor/PluginProcessor.h"
@@ -118,6 +119,8 @@ private:
     // Keeps the window manager from resizing or maximising the standalone program's
     // window; in a host, the window is the host's.
     std::unique_ptr<FixedWindowSize> programWindowSize;
+    // Whatever window holds the editor, the events for it are handled when they arrive.
+    QueuedWindowEvents queuedWindowEvents { *this };
     // Last, so that it goes first: it calls back into the editor.
     WindowShown windowShown { *this, [this] (bool shown) { windowShownChanged (shown); } };
 

@@ -15,6 +15,7 @@ set(VANTORY_EDITOR_SOURCES
     ${VANTORY_ROOT}/editor/HostKeyboard.cpp
     ${VANTORY_ROOT}/editor/WindowShown.cpp
     ${VANTORY_ROOT}/editor/ProgramKeyboard.cpp
+    ${VANTORY_ROOT}/editor/QueuedWindowEvents.cpp
     ${VANTORY_ROOT}/editor/PluginEditor.cpp
 )
 

@@ -24,6 +24,7 @@ fi
 
 program=$1 scratch=$2 keep=${3:-}
 [ -z "$keep" ] || mkdir -p "$keep"
+xset r off # a key held down stays one key stroke
 
 # A server of our own beside any other on the machine, named after the scratch folder so
 # that a run cut short leaves an entry in the machine's server table that the next run
@@ -112,12 +113,15 @@ picture_shown() { shot && has "$display_area" "$amber" 5000; }
 
 click() { xdotool mousemove $((ox + $1)) $((oy + $2)) click 1; } # click <x> <y> in the editor
 
-drag() { # drag <x> <y> <dy>: press, move in steps, release
-    local x=$((ox + $1)) y=$((oy + $2)) i
+drag_on_screen() { # drag_on_screen <x> <y> <dx> <dy> [key held]: press, move in steps, release
+    local x=$1 y=$2 i
+    [ -z "${5:-}" ] || xdotool keydown "$5"
     xdotool mousemove "$x" "$y" mousedown 1
-    for i in $(seq 1 12); do xdotool mousemove "$x" $((y + $3 * i / 12)); sleep 0.02; done
+    for i in $(seq 1 12); do xdotool mousemove $((x + $3 * i / 12)) $((y + $4 * i / 12)); sleep 0.02; done
     xdotool mouseup 1
+    [ -z "${5:-}" ] || xdotool keyup "$5"
 }
+drag() { drag_on_screen $((ox + $1)) $((oy + $2)) 0 "$3"; } # drag <x> <y> <dy> in the editor
 
 # Deaf to SIGPIPE, so that a client that dies under it cannot take it down uncleanly.
 (trap '' PIPE && exec jackd --no-realtime -d dummy -r 48000 -p 512) >"$scratch/jackd.log" 2>&1 &
@@ -141,8 +145,12 @@ start_program() { # starts the program and finds the editor in its window (ox, o
     program_pid=$!
     pids+=($program_pid)
     until_true 60 window_ready || fail "no window titled KSV Vantory of the editor's size"
+    find_editor
+}
+find_editor() { # the editor's place on the screen (ox, oy), from the window's
+    eval "$(xdotool getwindowgeometry --shell "$window")"
     # The window's frame is as wide left, right and below; the title bar takes the rest.
-    border=$(((WIDTH - 1060) / 2))
+    local border=$(((WIDTH - 1060) / 2))
     ox=$((X + border)) oy=$((Y + HEIGHT - 640 - border))
 }
 
@@ -213,25 +221,33 @@ walk_tour() { # clicks NEXT through the tour, then DONE; keeps a picture of ever
 start_program
 
 inputs_ready() { jack_lsp 2>/dev/null | grep -qx 'KSV Vantory:in_2'; }
-until_true 30 inputs_ready || fail "the program opened no JACK inputs"
-jack_connect vantory-e2e-tone:150_bpm "KSV Vantory:in_1" &&
-    jack_connect vantory-e2e-tone:150_bpm "KSV Vantory:in_2" || fail "could not connect the metronome"
+connect_metronome() {
+    until_true 30 inputs_ready || fail "the program opened no JACK inputs"
+    jack_connect vantory-e2e-tone:150_bpm "KSV Vantory:in_1" &&
+        jack_connect vantory-e2e-tone:150_bpm "KSV Vantory:in_2" || fail "could not connect the metronome"
+}
+start_recording() {
+    click 112 131 # CAPTURE
+    until_true 20 status_is "$red" || fail "CAPTURE did not start a recording"
+}
+stop_recording() {
+    click 112 131 # STOP
+    until_true 20 status_is "$amber" || fail "STOP did not finish the capture"
+    until_true 60 picture_shown || fail "the display shows no simulated picture"
+}
+connect_metronome
 
 until_true 30 tour_shown || fail "the first start showed no tour"
 walk_tour
 until_true 30 status_is "$grey" || fail "the window never showed READY"
 shot empty
 
-click 112 131 # CAPTURE
-until_true 20 status_is "$red" || fail "CAPTURE did not start a recording"
+start_recording
 shot recording
 remember "$status_panel"
 until_true 20 changed "$status_panel" || fail "the recorded seconds do not count up"
 sleep 2 # let it record a few bars
-
-click 112 131 # STOP
-until_true 20 status_is "$amber" || fail "STOP did not finish the capture"
-until_true 60 picture_shown || fail "the display shows no simulated picture"
+stop_recording
 shot captured
 
 # JUCE's JACK device restarts whenever the set of connected ports changes, and prepares
@@ -281,6 +297,108 @@ click 652 340
 until_true 20 changed "$clear_pins" || fail "pinning did not relabel CLEAR PINS"
 shot pins
 
+# Every menu, box and dialog that closes must leave at once the picture that a repaint of
+# the whole window gives: one that stays shows the closed menu, as if it were still open.
+popups() { xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | grep -vx "$window"; }
+area_of() { # area_of <window...>: the screen area that the windows cover with their frames, "x y w h"
+    local X Y WIDTH HEIGHT WINDOW SCREEN w l r t b x0=100000 y0=100000 x1=0 y1=0
+    for w in "$@"; do
+        eval "$(xdotool getwindowgeometry --shell "$w")"
+        read -r l r t b <<<"$(xprop -id "$w" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ,)"
+        x0=$((X - ${l:-0} < x0 ? X - ${l:-0} : x0)) y0=$((Y - ${t:-0} < y0 ? Y - ${t:-0} : y0))
+        x1=$((X + WIDTH + ${r:-0} > x1 ? X + WIDTH + ${r:-0} : x1))
+        y1=$((Y + HEIGHT + ${b:-0} > y1 ? Y + HEIGHT + ${b:-0} : y1))
+    done
+    echo "$x0 $y0 $((x1 - x0)) $((y1 - y0))"
+}
+screen_area() { # screen_area <x y w h>: that area of the screen now, on stdout as PPM
+    local x y w h
+    read -r x y w h <<<"$1"
+    import -window root -crop "${w}x${h}+$x+$y" +repage ppm:-
+}
+shown_popups="" # of the last step
+open_popup() { # open_popup <name> <command...>: the command opens the popup; the pointer then leaves
+    "${@:2}"
+    until_true 10 eval 'shown_popups=$(popups); [ -n "$shown_popups" ]' || fail "$1 did not open"
+    # Parked outside every window, the pointer cannot change what the windows show.
+    xdotool mousemove 1 1
+}
+closes_clean() { # closes_clean <name> <popup it opens, or -> <command...>
+    local name=$1 next=$2 before=$shown_popups area w
+    [ -n "$before" ] || fail "no $name to close"
+    area=$(area_of $before)
+    "${@:3}"
+    still_shown() { for w in $before; do popups | grep -qx "$w" && return 0; done; return 1; }
+    until_true 10 eval '! still_shown' || fail "$name did not close"
+    shown_popups=$(popups)
+    if [ "$next" != - ]; then
+        until_true 10 eval 'shown_popups=$(popups); [ -n "$shown_popups" ]' || fail "$next did not open"
+        xdotool mousemove 1 1
+    fi
+    sleep 0.2 # a dozen frames, for the repaint of what the popup covered
+    screen_area "$area" >"$scratch/closed.ppm"
+    [ -z "$held" ] || xdotool keyup "$held"
+    held=""
+    # What the windows show when they all repaint everything: xrefresh covers the screen
+    # and uncovers it again.
+    xrefresh
+    local last=""
+    settled() { screen_area "$area" >"$scratch/repainted.ppm" &&
+        local sum=$(cksum <"$scratch/repainted.ppm") && [ "$sum" = "$last" ] || { last=$sum; return 1; }; }
+    until_true 10 settled || fail "the window kept changing after a repaint"
+    # A repaint of a part may round a colour by a step or two where a repaint of the whole
+    # does not, and smooth an edge here and there a little otherwise; what a closed window
+    # leaves differs by far more, and almost everywhere.
+    local x y w h differing
+    read -r x y w h <<<"$area"
+    differing=$(compare -metric AE -fuzz 3% "$scratch/closed.ppm" "$scratch/repainted.ppm" null: 2>&1)
+    if [ "${differing%.*}" -gt $((w * h / 1000)) ]; then
+        [ -z "$keep" ] || convert "$scratch/closed.ppm" "$scratch/repainted.ppm" +append "$keep/closed-${name//\//-}.png"
+        fail "closing $name left its picture on the window: $differing pixels differ from a repaint"
+    fi
+}
+# A key that closes a menu closes it as it goes down; its release would come as a new
+# event, which makes the framework look at the events it holds.
+held=""
+press() { # press <key>...: strokes each key but the last, which stays down until the window is looked at
+    [ $# -lt 2 ] || xdotool key "${@:1:$#-1}"
+    held=${!#}
+    xdotool keydown "$held"
+}
+cancel_chooser() { # the chooser's name field keeps an Escape: a click into its list takes the keys
+    local X Y WIDTH HEIGHT WINDOW SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$(popups | head -1)")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1 mousemove 1 1 key Escape
+}
+options_button() { # the Options button on the program's own title bar
+    local X Y WIDTH HEIGHT WINDOW SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove $((X + 38)) $((Y + 14)) click 1
+}
+popups_leave_no_picture() { # opens and closes every popup of the window, and checks what each leaves
+    open_popup "the track type list" click 204 177
+    closes_clean "the track type list" - press Down Return
+    open_popup "the goal list" click 329 177
+    closes_clean "the goal list" - press Down Return
+    open_popup "the preset menu" click 543 23
+    closes_clean "the preset menu" - press Down Return # the first factory preset, which the save key saves as
+    open_popup "Save As" click 451 23
+    closes_clean "Save As" - xdotool key Return
+    open_popup "the preset menu" click 543 23
+    closes_clean "the preset menu" "the delete confirmation" press Up Up Up Return
+    closes_clean "the delete confirmation" - xdotool key Return
+    open_popup "the transfer menu" click 634 23
+    closes_clean "the transfer menu" "the export chooser" press Down Down Return
+    closes_clean "the export chooser" - cancel_chooser
+    open_popup "the transfer menu" click 634 23
+    closes_clean "the transfer menu" "the import chooser" press Down Return
+    closes_clean "the import chooser" - cancel_chooser
+    open_popup "the Options menu" options_button
+    closes_clean "the Options menu" "Audio/MIDI Settings" press Down Return
+    closes_clean "Audio/MIDI Settings" - xdotool key Escape
+}
+popups_leave_no_picture
+
 quit_program
 
 # The tour's end is in the editor's settings file, so the next start shows none.
@@ -306,8 +424,10 @@ for run in 1 2; do
 done
 echo "end to end: the tour, capture, stop, knob, SUGGEST and pins all showed; a restart showed no tour and worked by keyboard"
 
-# Under a window manager (openbox), asked to maximise, the window keeps its size: also
-# after a drag on its own title bar, whose move rewrites the window's size hints.
+# Under a window manager (openbox) the window moves, minimises and comes back by the
+# window manager's own means, as any window, but keeps its size when asked to maximise or
+# to fill the screen: also after a drag on its own title bar, whose move rewrites the
+# window's size hints. Its menus and dialogs leave no picture behind there either.
 # Its start-up command runs once it has taken the display and settled the focus.
 openbox --startup "touch '$scratch/openbox-ready'" >"$scratch/openbox.log" 2>&1 &
 pids+=($!)
@@ -319,32 +439,61 @@ cat >"$XDG_CONFIG_HOME/Brindlecote/KSV Vantory.settings" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
 <PROPERTIES><VALUE name="tourSeen" val="1"/></PROPERTIES>
 XML
-above() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
-maximise_refused() { # asks openbox to maximise the window; fails when its geometry changed
-    local before="$X $Y $WIDTH $HEIGHT"
-    wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
-    # Requests are handled in turn: once the window is above the others, the maximise is done.
+has_state() { xprop -id "$window" _NET_WM_STATE | grep -qi "_NET_WM_STATE_$1"; } # has_state <name>
+refused() { # refused <state>...: asks openbox for the states; fails unless the window keeps its place and size
+    local before="$X $Y $WIDTH $HEIGHT" states=$* state
+    wmctrl -i -r "$window" -b "add,${states// /,}"
+    # Requests are handled in turn: once the window is above the others, those are done.
     wmctrl -i -r "$window" -b add,above
-    until_true 10 above || fail "openbox did not put the window above the others"
+    until_true 10 has_state above || fail "openbox did not put the window above the others"
     wmctrl -i -r "$window" -b remove,above
-    until_true 10 eval '! above' || fail "openbox kept the window above the others"
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    [ "$X $Y $WIDTH $HEIGHT" = "$before" ]
+    until_true 10 eval '! has_state above' || fail "openbox kept the window above the others"
+    kept() {
+        eval "$(xdotool getwindowgeometry --shell "$window")" && [ "$X $Y $WIDTH $HEIGHT" = "$before" ] || return 1
+        for state in $states; do ! has_state "$state" || return 1; done
+    }
+    until_true 10 kept
 }
+at() { eval "$(xdotool getwindowgeometry --shell "$window")" && [ "$X $Y" = "$1" ]; } # at <"x y">
+viewable() { xwininfo -id "$window" | grep -q IsViewable; }
 start_program
+connect_metronome
 until_true 30 status_is "$grey" || fail "the window under openbox is not READY"
-maximise_refused || fail "openbox maximised the window to ${WIDTH}x$HEIGHT at $X,$Y"
+refused maximized_vert maximized_horz || fail "openbox maximised the window to ${WIDTH}x$HEIGHT at $X,$Y"
 works_by_keyboard
 
 to="$((X + 60)) $((Y + 40))"
-xdotool mousemove $((X + 500)) $((Y + 10)) mousedown 1 # on the title bar
-for i in $(seq 1 10); do xdotool mousemove $((X + 500 + 6 * i)) $((Y + 10 + 4 * i)); sleep 0.02; done
-xdotool mouseup 1
-moved() { eval "$(xdotool getwindowgeometry --shell "$window")" && [ "$X $Y" = "$to" ]; }
-until_true 10 moved || fail "dragging the title bar did not move the window to $to"
-ox=$((ox + 60)) oy=$((oy + 40))
-maximise_refused || fail "after a move, openbox maximised the window to ${WIDTH}x$HEIGHT at $X,$Y"
-status_is "$grey" && has "$knob_row" "$amber" || fail "the window's content is not in its place"
+drag_on_screen $((X + 500)) $((Y + 10)) 60 40 # on the title bar
+until_true 10 at "$to" || fail "dragging the title bar did not move the window to $to"
+refused maximized_vert maximized_horz || fail "after a move, openbox maximised the window to ${WIDTH}x$HEIGHT at $X,$Y"
+refused fullscreen || fail "openbox left the window full screen, ${WIDTH}x$HEIGHT at $X,$Y"
+in_place() { find_editor && status_is "$grey" && has "$knob_row" "$amber"; }
+until_true 10 in_place || fail "the window's content is not in its place"
+
+actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
+for action in MOVE MINIMIZE CLOSE; do
+    grep -q "_NET_WM_ACTION_$action\b" <<<"$actions" || fail "openbox does not offer to $action the window: $actions"
+done
+for action in RESIZE MAXIMIZE; do
+    ! grep -q "_NET_WM_ACTION_$action" <<<"$actions" || fail "openbox offers to $action the window: $actions"
+done
+to="$((X - 40)) $((Y + 30))"
+wmctrl -i -r "$window" -e "0,${to/ /,},-1,-1"
+until_true 10 at "$to" || fail "wmctrl did not move the window to $to"
+to="$((X + 50)) $((Y - 20))"
+drag_on_screen $((X + 30)) $((Y + 300)) 50 -20 alt # anywhere in the window, with Alt held
+until_true 10 at "$to" || fail "an Alt+drag did not move the window to $to"
+xdotool windowminimize "$window"
+until_true 10 eval '! viewable' || fail "the window did not minimise"
+wmctrl -i -a "$window"
+until_true 10 viewable || fail "wmctrl did not bring the minimised window back"
+until_true 10 in_place || fail "the window's content is not in its place after the moves"
+
+start_recording
+sleep 2
+stop_recording
+popups_leave_no_picture
 shot window-manager
 quit_program
-echo "under openbox, the window worked by keyboard and kept its size when asked to maximise, also after a move"
+echo "under openbox, the window worked by keyboard, moved, minimised and came back by openbox's means, kept its"\
+    "size when asked to maximise or fill the screen, and its popups left no picture"

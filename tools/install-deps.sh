@@ -32,6 +32,8 @@ packages=(
   libxtst-dev openbox
   # asks the window manager to maximise the program's window (end-to-end test)
   wmctrl
+  # has every window repaint (xrefresh) and turns key repeat off (xset), end-to-end test
+  x11-xserver-utils
 )
 
 say() { echo "install-deps: $*"; }

@@ -110,9 +110,6 @@ bool writeHeaderStrip (const juce::File& folder)
         const auto window = juce::Rectangle<int> (0, 0, 1060, 640) * scale;
         const auto shot = [&] (const char* name, juce::Rectangle<int> area)
         {
-            // The editor is opaque and, here, a window of its own: without a window manager
-            // the area that a closed menu or dialog leaves shows it until the editor paints.
-            editor.repaint();
             const auto file = folder.getChildFile (juce::String (name) + "@" + juce::String (scale) + "x.png");
             written = grabAfterTheFades (file, area, 400) && written;
         };
