@@ -16,6 +16,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 class HostKeyboard
@@ -26,6 +27,10 @@ public:
 
     /** Whether a component is one that uses keys, and so keeps the keyboard it holds. */
     static bool usesKeys (const juce::Component*) noexcept;
+
+    /** For tests: called with the X focus window that the editor has just read, before it
+        asks anything about that window (which another client may destroy meanwhile). */
+    static std::function<void (unsigned long focus)> afterReadingFocus;
 
 private:
     struct Impl;
