@@ -122,9 +122,12 @@ until_true 30 jack_lsp >/dev/null 2>&1 || fail "the JACK dummy server did not st
 jack_metro -n vantory-e2e-tone -b 150 -f 220 -A 0.7 -D 120 >"$scratch/metro.log" 2>&1 &
 pids+=($!)
 
+window_manager='' # set once a window manager runs
 window_ready() {
     window=$(xdotool search --name '^KSV Vantory$' 2>/dev/null | head -1)
     [ -n "$window" ] || return 1
+    # A window manager places the window before it shows it in the normal state.
+    [ -z "$window_manager" ] || xprop -id "$window" WM_STATE 2>/dev/null | grep -q 'window state: Normal' || return 1
     eval "$(xdotool getwindowgeometry --shell "$window")"
     [ "$WIDTH" -ge 1060 ] && [ "$HEIGHT" -ge 640 ]
 }
@@ -273,10 +276,12 @@ echo "end to end: the tour, capture, stop, knob, SUGGEST and pins all showed; a 
 
 # Under a window manager (openbox), asked to maximise, the window keeps its size: also
 # after a drag on its own title bar, whose move rewrites the window's size hints.
-openbox >"$scratch/openbox.log" 2>&1 &
+# Its start-up command runs once it has taken the display and settled the focus.
+openbox --startup "touch '$scratch/openbox-ready'" >"$scratch/openbox.log" 2>&1 &
 pids+=($!)
-wm_running() { wmctrl -m >/dev/null 2>&1; }
+wm_running() { [ -e "$scratch/openbox-ready" ] && wmctrl -m >/dev/null 2>&1; }
 until_true 30 wm_running || fail "openbox did not start"
+window_manager=openbox
 rm -rf "$XDG_CONFIG_HOME/Brindlecote" && mkdir "$XDG_CONFIG_HOME/Brindlecote"
 cat >"$XDG_CONFIG_HOME/Brindlecote/KSV Vantory.settings" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>

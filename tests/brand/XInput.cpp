@@ -14,6 +14,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -75,22 +76,31 @@ public:
 
         display = XOpenDisplay (nullptr);
         ASSERT_NE (display, nullptr);
+        // Openbox names itself on the root window before it has taken the windows already
+        // there and settled the focus, which it then gives to nobody: a window mapped in
+        // between never gets it. Its start-up command runs once that is done.
+        char ready[] = "/tmp/vantory-wm-ready-XXXXXX";
+        const int readyFile = mkstemp (ready);
+        ASSERT_GE (readyFile, 0);
+        close (readyFile);
+        unlink (ready);
         posix_spawn_file_actions_t quiet;
         posix_spawn_file_actions_init (&quiet);
         posix_spawn_file_actions_addopen (&quiet, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_adddup2 (&quiet, 1, 2);
-        std::string name (program);
-        char* argv[] = { name.data(), nullptr };
+        std::string name (program), option ("--startup"), command = "touch " + std::string (ready);
+        char* argv[] = { name.data(), option.data(), command.data(), nullptr };
         const auto spawned = posix_spawnp (&pid, name.c_str(), &quiet, nullptr, argv, environ);
         posix_spawn_file_actions_destroy (&quiet);
         ASSERT_EQ (spawned, 0) << name;
 
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-        while (! isManaging())
+        while (! isManaging() || access (ready, F_OK) != 0)
         {
             ASSERT_LT (std::chrono::steady_clock::now(), deadline) << name << " did not take the display";
             std::this_thread::sleep_for (std::chrono::milliseconds (10));
         }
+        unlink (ready);
     }
 
     void TearDown() override

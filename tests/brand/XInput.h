@@ -3,9 +3,10 @@
 // Key strokes as the X server delivers them. Kept apart from the framework's headers:
 // Xlib's macros (KeyPress, Bool, None ...) clash with its names.
 //
-// With VANTORY_TEST_WINDOW_MANAGER set to a window manager's program (openbox), the
-// test program runs under it: started before the first window opens, so that the
-// framework meets the display as it meets a desktop, and ended with the program.
+// With VANTORY_TEST_WINDOW_MANAGER set to openbox (or a window manager that takes its
+// --startup command), the test program runs under it: started, and settled, before the
+// first window opens, so that the framework meets the display as it meets a desktop,
+// and ended with the program.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
