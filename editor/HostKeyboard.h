@@ -10,12 +10,13 @@
 // itself (never to another program's window, nor to another editor's), with the time of
 // the click's end; and the editor's window stops taking key events, so that a key reaches
 // the host's window even where the host keeps its focus on the window that holds ours (X
-// hands a key to the window under the pointer then). Both wait while something of ours uses keys: a component that takes
-// the keyboard when clicked (the tour, the info card, a text field; the editor's controls
-// do not), or a menu, box or dialog while it is open, which takes its keys from the
-// editor's window. When such a component lets the keyboard go (Escape ends the tour),
-// the keyboard goes back as well. Every X request goes through editor/XRequests.h, whose
-// errors never reach the host's X error handler. On other systems this does nothing.
+// hands a key to the window under the pointer then). Both wait while something of ours
+// uses keys: a component that takes the keyboard when clicked (the tour, the info card, a
+// text field; the editor's controls do not), or a menu, box or dialog while it is open,
+// which takes its keys from the editor's window. When such a component lets the keyboard
+// go (Escape ends the tour), the keyboard goes back as well. Every X request goes through
+// editor/XRequests.h, whose errors never reach the host's X error handler. On other
+// systems this does nothing.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -27,7 +27,9 @@ std::atomic<int> unnamedAtomLookups { 0 }, unnamedAtomChanges { 0 };
 void writeUnnamedAtomCount()
 {
     if (unnamedAtomLookups > 0 || unnamedAtomChanges > 0)
-        std::fprintf (stderr, "X errors of the framework on atoms that no window manager has made: %d on GetProperty, %d on ChangeProperty\n",
+        std::fprintf (stderr,
+                      "X errors of the framework on atoms that no window manager has made: %d on GetProperty, %d on "
+                      "ChangeProperty\n",
                       unnamedAtomLookups.load(), unnamedAtomChanges.load());
 }
 
@@ -47,14 +49,13 @@ int fail (Display* display, XErrorEvent* error)
 
     char text[128] = {};
     XGetErrorText (display, error->error_code, text, sizeof text);
-    std::fprintf (stderr,
-                  "X error on connection %p: %s (%d), request %d.%d, resource 0x%lx, serial %lu; read by:\n",
-                  (void*) display, text, (int) error->error_code, (int) error->request_code,
-                  (int) error->minor_code, error->resourceid, error->serial);
+    std::fprintf (stderr, "X error on connection %p: %s (%d), request %d.%d, resource 0x%lx, serial %lu; read by:\n",
+                  (void*) display, text, (int) error->error_code, (int) error->request_code, (int) error->minor_code,
+                  error->resourceid, error->serial);
     void* calls[24];
     backtrace_symbols_fd (calls, backtrace (calls, 24), STDERR_FILENO);
-    ADD_FAILURE() << "X error " << text << " on request " << (int) error->request_code << "."
-                  << (int) error->minor_code << " about 0x" << std::hex << error->resourceid;
+    ADD_FAILURE() << "X error " << text << " on request " << (int) error->request_code << "." << (int) error->minor_code
+                  << " about 0x" << std::hex << error->resourceid;
     return 0;
 }
 } // namespace

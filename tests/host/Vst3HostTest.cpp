@@ -272,7 +272,8 @@ struct UserScreen
     int shownWindows (int minimumWidth = 1, int minimumHeight = 1) const
     {
         const auto areas = shownWindowAreas();
-        return (int) std::count_if (areas.begin(), areas.end(), [&] (auto area)
+        return (int) std::count_if (areas.begin(), areas.end(),
+                                    [&] (auto area)
                                     { return area.getWidth() >= minimumWidth && area.getHeight() >= minimumHeight; });
     }
 
@@ -287,8 +288,7 @@ struct UserScreen
             for (unsigned i = 0; i < count; ++i)
             {
                 XWindowAttributes attributes {};
-                if (XGetWindowAttributes (display, children[i], &attributes) != 0 &&
-                    attributes.map_state == IsViewable)
+                if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
                     areas.emplace_back (attributes.x, attributes.y, attributes.width, attributes.height);
             }
             XFree (children);
@@ -1095,7 +1095,8 @@ TEST_F (Vst3HostTwoInstances, ClicksHandTheKeyboardToTheHostWindowThatHoldsTheCl
     {
         const auto point = w.editor->getScreenPosition() + where;
         const auto chain = windowsAround (screen.windowAt (point));
-        EXPECT_NE (std::find (chain.begin(), chain.end(), w.handle()), chain.end()) << "covered at " << point.toString();
+        EXPECT_NE (std::find (chain.begin(), chain.end(), w.handle()), chain.end())
+            << "covered at " << point.toString();
         return point;
     };
     const auto inA = pointIn (a, { 112, 131 }), inB = pointIn (b, { 960, 600 });
@@ -1140,9 +1141,15 @@ TEST_F (Vst3HostTwoInstances, ClicksHandTheKeyboardToTheHostWindowThatHoldsTheCl
             }
             UserScreen::key ("space");
             XEvent delivered {};
-            EXPECT_TRUE (eventually ([&] { XSync (screen.display, False); return XCheckMaskEvent (screen.display, KeyPressMask, &delivered) != 0; }));
+            EXPECT_TRUE (eventually (
+                [&]
+                {
+                    XSync (screen.display, False);
+                    return XCheckMaskEvent (screen.display, KeyPressMask, &delivered) != 0;
+                }));
             const auto& clickedsWindows = clicked == &a ? windowsOfA : windowsOfB;
-            EXPECT_NE (std::find (clickedsWindows.begin(), clickedsWindows.end(), delivered.xkey.window), clickedsWindows.end())
+            EXPECT_NE (std::find (clickedsWindows.begin(), clickedsWindows.end(), delivered.xkey.window),
+                       clickedsWindows.end())
                 << "delivered to 0x" << std::hex << delivered.xkey.window << ", focus 0x" << screen.focus();
         }
 }
