@@ -1,6 +1,8 @@
-// The framework declares its X11 layer only to a file that asks before its first include.
-#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "editor/HostKeyboard.h"
+#include "editor/XRequests.h"
+
+#include <optional>
+#include <vector>
 
 // The editor's controls do not take the keyboard when clicked; one that the framework
 // focuses by default (it hands the focus to the first control when the window gets it)
@@ -12,78 +14,55 @@ bool HostKeyboard::usesKeys (const juce::Component* c) noexcept
 
 #if JUCE_LINUX || JUCE_BSD
 
+#include <xcb/xproto.h>
+
+#include <algorithm>
+
 namespace
 {
-::Window windowOf (juce::ComponentPeer* peer)
+using xrequests::Window;
+
+Window windowOf (juce::ComponentPeer* peer)
 {
-    return peer != nullptr ? (::Window) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
+    return peer != nullptr ? (Window) (juce::pointer_sized_uint) peer->getNativeHandle() : xrequests::none;
 }
 
-::Window inputFocus (::Display* display)
+// A window of one of our own: the windows of every editor of this plug-in in the process,
+// and their menus and dialogs.
+bool isOurs (Window window)
 {
-    ::Window focus = None;
-    int revert = 0;
-    juce::X11Symbols::getInstance()->xGetInputFocus (display, &focus, &revert);
-    return focus;
+    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+        if (windowOf (juce::ComponentPeer::getPeer (i)) == window)
+            return true;
+    return false;
 }
 
-int errorsSeen = 0;
-int countError (::Display*, XErrorEvent*)
+// The windows from this one up to the one below the root, innermost first; nothing once
+// one of them has gone.
+std::optional<std::vector<Window>> windowsAround (Window window)
 {
-    ++errorsSeen;
-    return 0;
-}
-
-// Runs requests on a window that may have gone meanwhile, without its errors reaching the
-// process's handler (a host's toolkit may end the process on one); whether all went through.
-template <typename Requests> bool withoutErrors (::Display* display, Requests&& requests)
-{
-    auto* x = juce::X11Symbols::getInstance();
-    x->xSync (display, False);
-    const auto previous = x->xSetErrorHandler (countError);
-    errorsSeen = 0;
-    const bool done = requests();
-    x->xSync (display, False);
-    x->xSetErrorHandler (previous);
-    return done && errorsSeen == 0;
-}
-
-bool hasProperty (::Display* display, ::Window window, Atom property)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    auto* x = juce::X11Symbols::getInstance();
-    const auto result = x->xGetWindowProperty (display, window, property, 0, 0, False, AnyPropertyType, &type, &format,
-                                               &items, &after, &data);
-    if (data != nullptr)
-        x->xFree (data);
-    return result == Success && type != None;
+    std::vector<Window> chain;
+    while (chain.size() < 64)
+    {
+        const auto place = xrequests::placeOf (window);
+        if (! place)
+            return std::nullopt;
+        chain.push_back (window);
+        if (place->parent == xrequests::none || place->parent == place->root)
+            return chain;
+        window = place->parent;
+    }
+    return chain;
 }
 
 // The host's window that holds ours: the one that the window manager manages (it carries
 // WM_STATE) or, without a window manager, the highest one below the root.
-::Window hostWindowAround (::Display* display, ::Window ours)
+Window hostWindowAround (const std::vector<Window>& ours)
 {
-    auto* x = juce::X11Symbols::getInstance();
-    const auto wmState = x->xInternAtom (display, "WM_STATE", True);
-    ::Window window = ours, highest = None;
-    for (;;)
-    {
-        ::Window root = None, parent = None, *children = nullptr;
-        unsigned int count = 0;
-        if (x->xQueryTree (display, window, &root, &parent, &children, &count) == 0)
-            break;
-        if (children != nullptr)
-            x->xFree (children);
-        if (parent == None || parent == root)
-            break;
-        window = highest = parent;
-        if (wmState != None && hasProperty (display, window, wmState))
-            break;
-    }
-    return highest;
+    for (std::size_t i = 1; i < ours.size(); ++i)
+        if (xrequests::hasProperty (ours[i], "WM_STATE").value_or (false))
+            return ours[i];
+    return ours.size() > 1 ? ours.back() : xrequests::none;
 }
 } // namespace
 
@@ -126,22 +105,56 @@ private:
     void mouseDown (const juce::MouseEvent& e) override
     {
         if (inEditor (e))
+        {
+            forgetFocusedControl();
             takeKeyEvents (true);
+        }
     }
 
+    // When the editor's window gets the X focus (a press brings it), the framework gives
+    // the focus to the component that the window had focused when it last lost the X
+    // focus, and it does so after the click, over what the click opened, without telling
+    // it: the tour would then get no key. A control that the framework focused by itself
+    // may be that component, when the X focus went before the keyboard went back (a
+    // press in a menu takes it). So on a press, which has just brought the X focus, the
+    // window is made to remember the editor instead, which takes no focus.
+    void forgetFocusedControl()
+    {
+        auto* peer = editor.getPeer();
+        auto* last = peer->getLastFocusedSubcomponent();
+        if (last == &peer->getComponent() || last == &editor || usesKeys (last) ||
+            usesKeys (juce::Component::getCurrentlyFocusedComponent()))
+            return;
+        editor.setWantsKeyboardFocus (true);
+        editor.grabKeyboardFocus();
+        if (editor.hasKeyboardFocus (false))
+            peer->handleFocusLoss();
+        editor.setWantsKeyboardFocus (false);
+    }
+
+    // The end of a click in the editor, or in a menu or dialog of ours while the keyboard
+    // waits to go back.
     void mouseUp (const juce::MouseEvent& e) override
     {
         if (inEditor (e))
+        {
+            noteTime();
             settle();
+        }
+        else if (isTimerRunning())
+            noteTime();
     }
 
     void globalFocusChanged (juce::Component* focused) override
     {
         const bool held = usesKeys (focused);
-        if (held && focused->getPeer() == editor.getPeer())
+        const bool inEditorsWindow = focused != nullptr && focused->getPeer() == editor.getPeer();
+        if (held && inEditorsWindow)
             takeKeyEvents (true);
         if (keysWereHeld && ! held)
             settle();
+        if (held || isTimerRunning())
+            noteTime();
         keysWereHeld = held;
     }
 
@@ -150,7 +163,7 @@ private:
     void componentPeerChanged() override
     {
         keyEventsTaken = true;
-        remembered = None;
+        remembered = xrequests::none;
         remember();
         settle();
     }
@@ -197,27 +210,38 @@ private:
                juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0;
     }
 
-    // A window of one of our own, or one inside it.
-    static bool isOurs (::Window window)
-    {
-        auto* windows = juce::XWindowSystem::getInstance();
-        for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
-            if (windows->isParentWindowOf (windowOf (juce::ComponentPeer::getPeer (i)), window))
-                return true;
-        return false;
-    }
-
+    // The window that had the keyboard before, if the host keeps it inside its window
+    // that holds ours: not another program's, and not a window of another editor of
+    // ours, which the host holds in a window of its own.
     void remember()
     {
         lastLook = juce::Time::getMillisecondCounter();
-        auto* display = juce::XWindowSystem::getInstance()->getDisplay();
-        if (display == nullptr)
+        const auto ours = windowOf (editor.getPeer());
+        const auto focus = ours != xrequests::none ? xrequests::inputFocus() : std::nullopt;
+        if (! focus || isOurs (*focus)) // the host's focus is still the one read before
             return;
+        if (afterReadingFocus)
+            afterReadingFocus (*focus);
+        remembered = xrequests::none;
+        const auto around = windowsAround (ours);
+        if (*focus == xrequests::none || *focus == xrequests::pointerRoot || ! around)
+            return;
+        const auto host = hostWindowAround (*around);
+        const auto focusAround = windowsAround (*focus);
+        if (host == xrequests::none || ! focusAround ||
+            std::find (focusAround->begin(), focusAround->end(), host) == focusAround->end() ||
+            std::any_of (focusAround->begin(), focusAround->end(), isOurs))
+            return;
+        remembered = *focus;
+    }
 
-        juce::XWindowSystemUtilities::ScopedXLock lock;
-        const auto focus = inputFocus (display);
-        if (focus != None && focus != PointerRoot && focus != DefaultRootWindow (display) && ! isOurs (focus))
-            remembered = focus;
+    // The server's time at the end of something of ours that may have taken the focus (a
+    // click, or a box or dialog that took it), before anything the user does next: the
+    // focus goes back with it, so that a focus the user gave elsewhere meanwhile wins.
+    void noteTime()
+    {
+        if (const auto time = xrequests::serverTime (windowOf (editor.getPeer())))
+            handBackTime = *time;
     }
 
     // Whether the editor's window takes key events. While it does not, the X server hands
@@ -226,60 +250,54 @@ private:
     // the window holding ours.
     void takeKeyEvents (bool shouldTake)
     {
-        auto* display = juce::XWindowSystem::getInstance()->getDisplay();
         const auto ours = windowOf (editor.getPeer());
-        if (display == nullptr || ours == None || shouldTake == keyEventsTaken)
+        if (ours == xrequests::none || shouldTake == keyEventsTaken)
             return;
-
-        juce::XWindowSystemUtilities::ScopedXLock lock;
-        auto* x = juce::X11Symbols::getInstance();
-        XWindowAttributes attributes {};
-        if (x->xGetWindowAttributes (display, ours, &attributes) == 0)
+        const auto attributes = xrequests::attributes (ours);
+        if (! attributes)
             return;
-        constexpr long keyEvents = KeyPressMask | KeyReleaseMask;
-        x->xSelectInput (display, ours,
-                         shouldTake ? attributes.your_event_mask | keyEvents : attributes.your_event_mask & ~keyEvents);
-        x->xFlush (display);
-        keyEventsTaken = shouldTake;
+        constexpr std::uint32_t keyEvents = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
+        if (xrequests::selectEvents (ours, shouldTake ? attributes->ownEventMask | keyEvents
+                                                      : attributes->ownEventMask & ~keyEvents))
+            keyEventsTaken = shouldTake;
     }
 
     void handBack()
     {
-        auto* windows = juce::XWindowSystem::getInstance();
-        auto* display = windows->getDisplay();
         const auto ours = windowOf (editor.getPeer());
-        if (display == nullptr || ours == None)
+        const auto focus = ours != xrequests::none ? xrequests::inputFocus() : std::nullopt;
+        const auto around = ours != xrequests::none ? windowsAround (ours) : std::nullopt;
+        if (! focus || ! around || *focus == xrequests::pointerRoot)
             return;
 
-        juce::XWindowSystemUtilities::ScopedXLock lock;
         // Only a focus in the editor's window goes back, or one that nobody holds since a
-        // menu of ours closed; one that went elsewhere stays where it went.
-        const auto focus = inputFocus (display);
-        if (focus == PointerRoot ||
-            (focus != None && focus != DefaultRootWindow (display) && ! windows->isParentWindowOf (ours, focus)))
-            return;
-
-        auto* x = juce::X11Symbols::getInstance();
-        for (const auto target : { remembered, hostWindowAround (display, ours) })
+        // menu or dialog of ours closed; one that went elsewhere stays where it went.
+        if (*focus != xrequests::none && *focus != ours)
         {
-            const auto focused =
-                withoutErrors (display,
-                               [&]
-                               {
-                                   XWindowAttributes attributes {};
-                                   if (target == None || x->xGetWindowAttributes (display, target, &attributes) == 0 ||
-                                       attributes.map_state != IsViewable)
-                                       return false;
-                                   x->xSetInputFocus (display, target, RevertToParent, CurrentTime);
-                                   return true;
-                               });
-            if (focused)
+            const auto root = xrequests::placeOf (ours);
+            if (! root || *focus != root->root)
                 return;
+        }
+
+        for (const auto target : { remembered, hostWindowAround (*around) })
+        {
+            const auto attributes = xrequests::attributes (target);
+            if (! attributes || ! attributes->viewable || ! xrequests::setInputFocus (target, handBackTime))
+                continue;
+            // The server ignores a focus older than the last change, and a window manager
+            // may have made one after the click (openbox does, as it focuses the host's
+            // window that was clicked). Nobody has taken the focus from the editor since,
+            // so it goes back at the server's time now.
+            if (xrequests::inputFocus() == ours)
+                if (const auto now = xrequests::serverTime (ours))
+                    xrequests::setInputFocus (target, *now);
+            return;
         }
     }
 
     juce::Component& editor;
-    ::Window remembered = None;
+    Window remembered = xrequests::none;
+    xrequests::Timestamp handBackTime = xrequests::currentTime;
     juce::uint32 lastLook = 0;
     bool keysWereHeld = false, keyEventsTaken = true;
 };
@@ -292,6 +310,8 @@ struct HostKeyboard::Impl
 };
 
 #endif
+
+std::function<void (unsigned long)> HostKeyboard::afterReadingFocus;
 
 HostKeyboard::HostKeyboard (juce::Component& editor) : impl (std::make_unique<Impl> (editor)) {}
 

@@ -35,6 +35,23 @@ GetConnection connectionGetter()
     return getter;
 }
 
+// Xlib's own search of the events it has read, from the copy of Xlib that the framework
+// loaded.
+using CheckIfEvent = int (*) (::Display*, XEvent*, int (*) (::Display*, XEvent*, XPointer), XPointer);
+
+CheckIfEvent eventFinder()
+{
+    static const auto finder = []() -> CheckIfEvent
+    {
+        for (const char* name : { "libX11.so.6", "libX11.so" })
+            if (auto* library = dlopen (name, RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD))
+                if (auto* symbol = dlsym (library, "XCheckIfEvent"))
+                    return reinterpret_cast<CheckIfEvent> (symbol);
+        return nullptr;
+    }();
+    return finder;
+}
+
 // The framework's display, with the requests that Xlib still holds sent first so that
 // ours come after them, and the connection's lock held meanwhile.
 class Connection
@@ -55,6 +72,7 @@ public:
     }
 
     xcb_connection_t* get() const noexcept { return connection; }
+    ::Display* xlib() const noexcept { return display; }
     explicit operator bool() const noexcept { return connection != nullptr; }
 
 private:
@@ -99,7 +117,7 @@ std::optional<Window> inputFocus()
                                                              xcb_get_input_focus_reply);
     if (reply == nullptr)
         return std::nullopt;
-    return reply->focus == XCB_INPUT_FOCUS_POINTER_ROOT ? none : reply->focus;
+    return reply->focus;
 }
 
 std::optional<Attributes> attributes (Window window)
@@ -112,6 +130,48 @@ std::optional<Attributes> attributes (Window window)
     if (reply == nullptr)
         return std::nullopt;
     return Attributes { reply->map_state == XCB_MAP_STATE_VIEWABLE, reply->your_event_mask };
+}
+
+namespace
+{
+xcb_atom_t atomNamed (xcb_connection_t* connection, const char* name, bool onlyIfExists)
+{
+    const auto atom = replyTo<xcb_intern_atom_reply_t> (
+        connection, xcb_intern_atom (connection, onlyIfExists ? 1 : 0, (std::uint16_t) std::strlen (name), name),
+        xcb_intern_atom_reply);
+    return atom != nullptr ? atom->atom : (xcb_atom_t) XCB_ATOM_NONE;
+}
+
+struct PropertyChange
+{
+    Window window;
+    xcb_atom_t atom;
+};
+
+int isPropertyChange (::Display*, XEvent* event, XPointer wanted)
+{
+    const auto& change = *reinterpret_cast<const PropertyChange*> (wanted);
+    return event->type == PropertyNotify && event->xproperty.window == change.window &&
+           event->xproperty.atom == change.atom;
+}
+} // namespace
+
+std::optional<Timestamp> serverTime (Window ownWindow)
+{
+    const Connection c;
+    const auto findEvent = eventFinder();
+    if (! c || ownWindow == none || findEvent == nullptr)
+        return std::nullopt;
+    const PropertyChange change { ownWindow, atomNamed (c.get(), "VANTORY_TIMESTAMP", false) };
+    // The check waits for the server's answer, by which time the event has come in.
+    if (change.atom == XCB_ATOM_NONE ||
+        ! wentThrough (c.get(), xcb_change_property_checked (c.get(), XCB_PROP_MODE_APPEND, ownWindow, change.atom,
+                                                             XCB_ATOM_STRING, 8, 0, nullptr)))
+        return std::nullopt;
+    XEvent event {};
+    if (findEvent (c.xlib(), &event, isPropertyChange, (XPointer) &change) == 0)
+        return std::nullopt;
+    return (Timestamp) event.xproperty.time;
 }
 
 std::optional<Place> placeOf (Window window)
@@ -131,15 +191,11 @@ std::optional<bool> hasProperty (Window window, const char* propertyName)
     const Connection c;
     if (! c || window == none)
         return std::nullopt;
-    const auto atom = replyTo<xcb_intern_atom_reply_t> (
-        c.get(), xcb_intern_atom (c.get(), 1, (std::uint16_t) std::strlen (propertyName), propertyName),
-        xcb_intern_atom_reply);
-    if (atom == nullptr)
-        return std::nullopt;
-    if (atom->atom == XCB_ATOM_NONE) // nobody has named it yet, so no window carries it
+    const auto atom = atomNamed (c.get(), propertyName, true);
+    if (atom == XCB_ATOM_NONE) // nobody has named it yet, so no window carries it
         return false;
     const auto property = replyTo<xcb_get_property_reply_t> (
-        c.get(), xcb_get_property (c.get(), 0, window, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
+        c.get(), xcb_get_property (c.get(), 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
         xcb_get_property_reply);
     if (property == nullptr)
         return std::nullopt;
@@ -168,6 +224,7 @@ namespace xrequests
 bool available() { return false; }
 std::optional<Window> inputFocus() { return std::nullopt; }
 std::optional<Attributes> attributes (Window) { return std::nullopt; }
+std::optional<Timestamp> serverTime (Window) { return std::nullopt; }
 std::optional<Place> placeOf (Window) { return std::nullopt; }
 std::optional<bool> hasProperty (Window, const char*) { return std::nullopt; }
 bool selectEvents (Window, std::uint32_t) { return false; }

@@ -22,14 +22,14 @@ namespace xrequests
 using Window = std::uint32_t;
 using Timestamp = std::uint32_t;
 
-constexpr Window none = 0;
+constexpr Window none = 0, pointerRoot = 1;
 constexpr Timestamp currentTime = 0;
 
 // Whether the requests can be made at all: a display and its XCB side.
 bool available();
 
-// The window that holds the X input focus, none when nobody holds it or it follows the
-// pointer.
+// The window that holds the X input focus: none when nobody holds it, pointerRoot when
+// it follows the pointer.
 std::optional<Window> inputFocus();
 
 struct Attributes
@@ -48,6 +48,11 @@ std::optional<Place> placeOf (Window);
 
 // Whether the window carries the property (by name), nothing once it is gone.
 std::optional<bool> hasProperty (Window, const char* propertyName);
+
+// The server's time now: the time of the property change that a zero-length append to
+// one of our own windows makes, which the framework's connection is told of (its windows
+// take property events).
+std::optional<Timestamp> serverTime (Window ownWindow);
 
 // Changes which events our connection takes from the window; whether it went through.
 bool selectEvents (Window, std::uint32_t eventMask);

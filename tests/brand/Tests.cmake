@@ -26,6 +26,7 @@ add_executable(vantory_brand_gui_tests
     TestMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BrandBarWindowTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/XServerWithoutWindowManager.cpp
+    ${PROJECT_SOURCE_DIR}/tests/XErrors.cpp
     ${CMAKE_CURRENT_LIST_DIR}/XInput.cpp)
 vantory_use_shared_code(vantory_brand_gui_tests)
 target_link_libraries(vantory_brand_gui_tests PRIVATE GTest::gtest X11 Xtst)

@@ -4,17 +4,15 @@
 // process at the first such error. Window managers make these atoms; here the errors
 // are ignored, as the framework's handler does.
 
-#include <gtest/gtest.h>
+#include "tests/XErrors.h"
 
-#include <X11/Xlib.h>
+#include <gtest/gtest.h>
 
 namespace
 {
-int ignoreXError (Display*, XErrorEvent*) { return 0; }
-
 struct IgnoreXErrors final : testing::Environment
 {
-    void SetUp() override { XSetErrorHandler (ignoreXError); }
+    void SetUp() override { vtest::ignoreXErrors(); }
 };
 
 [[maybe_unused]] testing::Environment* const ignoreXErrors = testing::AddGlobalTestEnvironment (new IgnoreXErrors);

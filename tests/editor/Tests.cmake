@@ -21,11 +21,13 @@ set_source_files_properties(${VANTORY_EDITOR_TEST_SOURCES} PROPERTIES COMPILE_OP
 # the window the tour runs in.
 add_executable(vantory_editor_gui_tests
     ${PROJECT_SOURCE_DIR}/tests/host/HostMain.cpp
+    ${PROJECT_SOURCE_DIR}/tests/XErrors.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PopupMenuTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TourWindowTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/HiddenWindowTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/HiddenWindowTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HostKeyboardWindowTest.cpp)
 vantory_use_shared_code(vantory_editor_gui_tests)
-target_link_libraries(vantory_editor_gui_tests PRIVATE GTest::gtest X11)
+target_link_libraries(vantory_editor_gui_tests PRIVATE GTest::gtest X11 Xtst)
 vantory_build_beside_knob_kit(vantory_editor_gui_tests ${CMAKE_CURRENT_BINARY_DIR}/editor-gui)
 
 add_test(NAME editor_windows

@@ -1,16 +1,13 @@
 #include "tests/TestHome.h"
+#include "tests/XErrors.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include <X11/Xlib.h>
-
-// Without a window manager, Xlib's default handler ends the process on the first
-// protocol error (a new window's properties name atoms that only a window manager
-// creates, and an embedded editor's reparenting can raise one); a host shrugs them off.
-// The editor's window tests use this main too.
-static int ignoreXErrors (Display*, XErrorEvent*) { return 0; }
-
+// A host's toolkit may end the process on any X error that it has not trapped itself
+// (GTK 2 does, from any connection of the process), and the framework installs no handler
+// of its own in a plug-in: every X error fails the test that was running. The editor's
+// window tests use this main too.
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
@@ -18,7 +15,7 @@ int main (int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
-        XSetErrorHandler (ignoreXErrors);
+        vtest::failOnXErrors();
         result = RUN_ALL_TESTS();
     }
     return result;

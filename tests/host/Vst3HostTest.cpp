@@ -1,5 +1,7 @@
 // Loads the VST3 bundle through JUCE's own VST3 hosting and checks what a host sees:
 // the built bundle, or the one that VANTORY_VST3_BUNDLE names (an installed copy).
+#include "tests/XErrors.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -7,6 +9,7 @@
 #include <X11/Xutil.h>
 #undef KeyPress // Xlib's event type, in the way of the framework's class
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <fstream>
@@ -239,11 +242,13 @@ bool throughout (const std::function<bool()>& condition)
 // own, which the host cannot look into.
 struct UserScreen
 {
-    UserScreen() : display (XOpenDisplay (nullptr)) {}
+    // It looks at windows of other clients, which may go meanwhile (a menu that closes).
+    UserScreen() : display (XOpenDisplay (nullptr)) { vtest::ignoreXErrorsOn (display); }
     ~UserScreen()
     {
         if (display != nullptr)
             XCloseDisplay (display);
+        vtest::stopIgnoringXErrorsOn (display);
     }
 
     // Mean brightness (0 ... 255) of a screen area.
@@ -291,22 +296,29 @@ struct UserScreen
     // adds one.
     int shownWindows (int minimumWidth = 1, int minimumHeight = 1) const
     {
+        const auto areas = shownWindowAreas();
+        return (int) std::count_if (areas.begin(), areas.end(),
+                                    [&] (auto area)
+                                    { return area.getWidth() >= minimumWidth && area.getHeight() >= minimumHeight; });
+    }
+
+    // Where they are, from the bottom of the stack to the top.
+    std::vector<juce::Rectangle<int>> shownWindowAreas() const
+    {
         Window root = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
-        int shown = 0;
+        std::vector<juce::Rectangle<int>> areas;
         if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
         {
             for (unsigned i = 0; i < count; ++i)
             {
                 XWindowAttributes attributes {};
-                if (XGetWindowAttributes (display, children[i], &attributes) != 0 &&
-                    attributes.map_state == IsViewable && attributes.width >= minimumWidth &&
-                    attributes.height >= minimumHeight)
-                    ++shown;
+                if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+                    areas.emplace_back (attributes.x, attributes.y, attributes.width, attributes.height);
             }
             XFree (children);
         }
-        return shown;
+        return areas;
     }
 
     // Real input, as the X server delivers it: clicks, drags and keys.
@@ -912,8 +924,8 @@ TEST_F (Vst3Host, ClicksInTheWindowLeaveTheKeyboardWithTheHost)
     ASSERT_NE (screen.display, nullptr);
     const auto root = DefaultRootWindow (screen.display);
 
-    const juce::Point<int> howTo (686, 82), settings (660, 23), save (451, 23), skip (404, 369), capture (112, 131),
-        threshold (115, 511), goalBox (329, 177);
+    const juce::Point<int> howTo (686, 82), settings (660, 23), save (451, 23), pill (543, 23), skip (404, 369),
+        capture (112, 131), threshold (115, 511), goalBox (329, 177);
     const juce::Rectangle<int> title (60, 52, 440, 48), captureKey (56, 117, 112, 28), status (178, 117, 444, 28),
         next (626, 365, 20, 8), goalText (480, 166, 516, 23);
 
@@ -1055,6 +1067,35 @@ TEST_F (Vst3Host, ClicksInTheWindowLeaveTheKeyboardWithTheHost)
                     keysWithTheHost();
                 }
 
+                // Save As from the preset menu: the menu's press takes the X focus from the
+                // window while the framework's own choice of control holds the window's focus,
+                // and the tour that HOW TO starts next must still get its keys (below).
+                {
+                    SCOPED_TRACE ("Save As from the preset menu");
+                    const juce::String name (&style == &hosts[0] ? "From The Menu A" : "From The Menu B");
+                    const auto preset = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                                            .getChildFile (".config/Brindlecote/KSV Vantory/Presets")
+                                            .getChildFile (name + ".kqpreset");
+                    const auto before = screen.shownWindowAreas();
+                    const int hostKeys = host.keys.size();
+                    UserScreen::click (origin + pill);
+                    ASSERT_TRUE (eventually ([&] { return screen.shownWindowAreas().size() > before.size(); }));
+                    const auto menu = screen.shownWindowAreas().back();
+                    // A menu takes no click in its first quarter second. "Save As..." is the
+                    // fourth item from the bottom, above "Delete" and a separator.
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+                    const auto dialogs = [&] { return screen.shownWindows (300, 150); };
+                    const auto dialogsBefore = dialogs();
+                    UserScreen::click ({ menu.getX() + 40, menu.getBottom() - 70 });
+                    ASSERT_TRUE (eventually ([&] { return dialogs() > dialogsBefore; }));
+                    UserScreen::xdotool ({ "type", "--delay", "20", name });
+                    UserScreen::key ("Return");
+                    EXPECT_TRUE (eventually ([&] { return preset.existsAsFile(); }));
+                    EXPECT_TRUE (eventually ([&] { return screen.shownWindowAreas().size() == before.size(); }));
+                    EXPECT_EQ (host.keys.size(), hostKeys);
+                    keysWithTheHost();
+                }
+
                 // The tour and the info card keep the keys while they show; Escape ends them.
                 const struct
                 {
@@ -1089,4 +1130,180 @@ TEST_F (Vst3Host, ClicksInTheWindowLeaveTheKeyboardWithTheHost)
                 hostWindow.removeKeyListener (&host);
             });
     }
+}
+
+namespace
+{
+// A window of another program (a message box, a terminal) on a connection of its own.
+struct OtherProgramsWindow
+{
+    OtherProgramsWindow (Display* d, juce::Rectangle<int> area) : display (d)
+    {
+        window = XCreateSimpleWindow (display, DefaultRootWindow (display), area.getX(), area.getY(),
+                                      (unsigned) area.getWidth(), (unsigned) area.getHeight(), 0, 0, 0xffffff);
+        XSelectInput (display, window, KeyPressMask | FocusChangeMask);
+        XMapRaised (display, window);
+        XSync (display, False);
+    }
+    ~OtherProgramsWindow()
+    {
+        XDestroyWindow (display, window);
+        XSync (display, False);
+    }
+    Display* display;
+    Window window;
+};
+
+// The host's window that holds an effect's editor, as a host opens one for each effect.
+struct HostWindow
+{
+    HostWindow (juce::AudioPluginInstance& instance, juce::Point<int> where)
+        : editor (instance.createEditorIfNeeded()), window ("host", juce::Colours::black, 0, true)
+    {
+        window.setUsingNativeTitleBar (false);
+        window.setContentNonOwned (editor.get(), true);
+        window.setTopLeftPosition (where);
+        window.setVisible (true);
+    }
+    ~HostWindow() { window.clearContentComponent(); }
+
+    Window handle() const { return (Window) (juce::pointer_sized_uint) window.getPeer()->getNativeHandle(); }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::DocumentWindow window;
+};
+} // namespace
+
+// Two effects, each with its window open in a host window of its own, and another
+// program's window that had the keyboard before: after a click in either editor the
+// keyboard is with the host window that holds the clicked editor, and a space reaches it.
+TEST_F (Vst3HostTwoInstances, ClicksHandTheKeyboardToTheHostWindowThatHoldsTheClickedEditor)
+{
+    UserScreen screen;
+    ASSERT_NE (screen.display, nullptr);
+    const auto root = DefaultRootWindow (screen.display);
+    OtherProgramsWindow other (screen.display, { 1100, 40, 160, 80 });
+
+    // Each window may greet the user with the tour (the second one too, when it reads the
+    // settings before the first one has saved them); it is skipped.
+    const auto skipTheTourIn = [&] (HostWindow& w)
+    {
+        ASSERT_TRUE (eventually ([&] { return w.editor->isShowing(); }));
+        const auto origin = w.editor->getScreenPosition();
+        for (int waited = 0; waited < 1500; waited += 50)
+        {
+            if (screen.brightness (tourNext + origin) > 120.0)
+            {
+                UserScreen::click (origin + tourSkip);
+                ASSERT_TRUE (eventually ([&] { return screen.brightness (tourNext + origin) < 120.0; }));
+                tourSkipped = true;
+                return;
+            }
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        }
+    };
+    HostWindow a (*first, { 0, 0 });
+    skipTheTourIn (a);
+    HostWindow b (*second, { 200, 330 });
+    skipTheTourIn (b);
+    // The host's own windows inside each host window, which the host takes its keys in.
+    const auto hostsOwnWindows = [&] (HostWindow& w)
+    {
+        std::vector<Window> found { w.handle() };
+        for (std::size_t i = 0; i < found.size(); ++i)
+        {
+            Window top = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (XQueryTree (screen.display, found[i], &top, &parent, &children, &count) == 0)
+                continue;
+            for (unsigned j = 0; j < count; ++j)
+                if (children[j] != screen.windowAt (w.editor->getScreenPosition() + juce::Point<int> (1, 1)))
+                    found.push_back (children[j]);
+            XFree (children);
+        }
+        return found;
+    };
+    const auto windowsOfA = hostsOwnWindows (a), windowsOfB = hostsOwnWindows (b);
+    for (const auto& windows : { windowsOfA, windowsOfB })
+        for (const auto w : windows)
+            XSelectInput (screen.display, w, KeyPressMask);
+
+    // The windows from one up to the one below the root.
+    const auto windowsAround = [&] (Window w)
+    {
+        std::vector<Window> chain;
+        for (Window parent = 0, top = 0, *children = nullptr; w != 0 && w != root; w = parent)
+        {
+            unsigned count = 0;
+            if (XQueryTree (screen.display, w, &top, &parent, &children, &count) == 0)
+                break;
+            XFree (children);
+            chain.push_back (w);
+        }
+        return chain;
+    };
+
+    // A point of each editor's backplate, beside its controls, that the other window
+    // does not cover.
+    const auto pointIn = [&] (HostWindow& w, juce::Point<int> where)
+    {
+        const auto point = w.editor->getScreenPosition() + where;
+        const auto chain = windowsAround (screen.windowAt (point));
+        EXPECT_NE (std::find (chain.begin(), chain.end(), w.handle()), chain.end())
+            << "covered at " << point.toString();
+        return point;
+    };
+    const auto inA = pointIn (a, { 112, 131 }), inB = pointIn (b, { 960, 600 });
+
+    const struct
+    {
+        const char* name;
+        bool otherProgramFirst;
+    } orders[] = { { "after another program had the keyboard", true }, { "one after the other", false } };
+    for (const auto& order : orders)
+        for (auto* clicked : { &a, &b, &a, &b })
+        {
+            SCOPED_TRACE (juce::String (order.name) + (clicked == &a ? ", the first editor" : ", the second editor"));
+            if (order.otherProgramFirst)
+            {
+                screen.giveFocus (other.window);
+                ASSERT_TRUE (eventually ([&] { return screen.focus() == other.window; }));
+            }
+            // The user comes over to the editor and clicks its backplate.
+            UserScreen::xdotool ({ "mousemove", "640", "1020" });
+            UserScreen::click (clicked == &a ? inA : inB);
+
+            // In the host window (a window of its own inside it too) or its frame, never in
+            // an editor's window.
+            const auto editorsWindows = { screen.windowAt (inA), screen.windowAt (inB) };
+            const auto inClickedHostWindow = [&]
+            {
+                const auto focus = screen.focus();
+                const auto around = windowsAround (focus), holding = windowsAround (clicked->handle());
+                return std::find (editorsWindows.begin(), editorsWindows.end(), focus) == editorsWindows.end() &&
+                       (std::find (around.begin(), around.end(), clicked->handle()) != around.end() ||
+                        std::find (holding.begin(), holding.end(), focus) != holding.end());
+            };
+            EXPECT_TRUE (eventually (inClickedHostWindow));
+            EXPECT_TRUE (throughout (inClickedHostWindow)) << "focus 0x" << std::hex << screen.focus();
+
+            // A space goes to that host window, as the X server delivers it: the windows
+            // that this program's own framework draws into may route a key elsewhere.
+            XSync (screen.display, False);
+            for (XEvent stale; XCheckMaskEvent (screen.display, KeyPressMask, &stale);)
+            {
+            }
+            UserScreen::key ("space");
+            XEvent delivered {};
+            EXPECT_TRUE (eventually (
+                [&]
+                {
+                    XSync (screen.display, False);
+                    return XCheckMaskEvent (screen.display, KeyPressMask, &delivered) != 0;
+                }));
+            const auto& clickedsWindows = clicked == &a ? windowsOfA : windowsOfB;
+            EXPECT_NE (std::find (clickedsWindows.begin(), clickedsWindows.end(), delivered.xkey.window),
+                       clickedsWindows.end())
+                << "delivered to 0x" << std::hex << delivered.xkey.window << ", focus 0x" << screen.focus();
+        }
 }

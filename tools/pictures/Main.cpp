@@ -10,6 +10,7 @@
 #include "tools/pictures/Pictures.h"
 
 #include "tests/TestHome.h"
+#include "tests/XErrors.h"
 
 #include <juce_events/juce_events.h>
 
@@ -18,8 +19,6 @@
 #include <functional>
 #include <utility>
 #include <vector>
-
-#include <X11/Xlib.h>
 
 namespace pictures
 {
@@ -32,10 +31,6 @@ bool failed (const juce::String& what)
 
 namespace
 {
-// Without a window manager, Xlib's default handler ends the process on the first protocol
-// error (the framework asks about atoms that only a window manager creates).
-int ignoreXErrors (Display*, XErrorEvent*) { return 0; }
-
 int usage()
 {
     std::fprintf (stderr, "usage: vantory_pictures FOLDER [widgets] [display] [window] [header] [tour]\n");
@@ -98,7 +93,9 @@ int main (int argc, char** argv)
 
     const vtest::TemporaryHome home;
     juce::ScopedJuceInitialiser_GUI juce;
-    XSetErrorHandler (ignoreXErrors);
+    // Without a window manager, Xlib's default handler ends the process on the first
+    // protocol error (the framework asks about atoms that only a window manager creates).
+    vtest::ignoreXErrors();
 
     bool written = true;
     for (const auto& [name, write] : writers)

@@ -6,7 +6,8 @@
 add_executable(vantory_pictures
     ${PROJECT_SOURCE_DIR}/tools/pictures/Main.cpp
     ${PROJECT_SOURCE_DIR}/tools/pictures/OffScreen.cpp
-    ${PROJECT_SOURCE_DIR}/tools/pictures/OnScreen.cpp)
+    ${PROJECT_SOURCE_DIR}/tools/pictures/OnScreen.cpp
+    ${PROJECT_SOURCE_DIR}/tests/XErrors.cpp)
 vantory_use_shared_code(vantory_pictures)
 target_link_libraries(vantory_pictures PRIVATE GTest::gtest X11)
 vantory_build_beside_knob_kit(vantory_pictures ${PROJECT_BINARY_DIR}/tools/pictures)
