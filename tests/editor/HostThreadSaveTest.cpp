@@ -146,6 +146,19 @@ juce::MemoryBlock saveFromHostThread (KSVVantoryAudioProcessor& processor)
     std::thread ([&] { processor.getStateInformation (blob); }).join();
     return blob;
 }
+
+// The state of a fresh processor with one factory preset loaded into slot A, another
+// into slot B, and B active.
+juce::MemoryBlock stateWithPresetsInBothSlots (int presetOnA, int presetOnB)
+{
+    KSVVantoryAudioProcessor p;
+    p.presetManager.loadPreset (presetOnA);
+    p.abSlots.selectSlot (1);
+    p.presetManager.loadPreset (presetOnB);
+    juce::MemoryBlock blob;
+    p.getStateInformation (blob);
+    return blob;
+}
 } // namespace
 
 TEST (HostThreadSave, SavesWhileTheEditorTicksAndTheUserSwitches)
@@ -159,16 +172,7 @@ TEST (HostThreadSave, SavesWhileTheEditorTicksAndTheUserSwitches)
     barPoll.stopTimer(); // polled by hand below, as often as the editor ticks
 
     const StatesBetweenOperations between;
-    const auto restored = []
-    {
-        KSVVantoryAudioProcessor p;
-        p.presetManager.loadPreset (4);
-        p.abSlots.selectSlot (1);
-        p.presetManager.loadPreset (1);
-        juce::MemoryBlock blob;
-        p.getStateInformation (blob);
-        return blob;
-    }();
+    const auto restored = stateWithPresetsInBothSlots (4, 1);
 
     std::atomic<bool> done { false };
     std::atomic<int> saves { 0 };
@@ -307,16 +311,7 @@ TEST (HostThreadSave, ASaveDuringAnOperationWritesTheStateBeforeOrAfterIt)
         void parameterGestureChanged (int, bool) override {}
     };
 
-    const auto onSlotB = []
-    {
-        KSVVantoryAudioProcessor p;
-        p.presetManager.loadPreset (5);
-        p.abSlots.selectSlot (1);
-        p.presetManager.loadPreset (2);
-        juce::MemoryBlock blob;
-        p.getStateInformation (blob);
-        return blob;
-    }();
+    const auto onSlotB = stateWithPresetsInBothSlots (5, 2);
     const auto automate = [&] (const char* id, float value)
     { std::thread ([&] { processor.apvts.getParameter (id)->setValueNotifyingHost (value); }).join(); };
 
