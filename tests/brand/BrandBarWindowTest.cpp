@@ -153,12 +153,22 @@ struct OnScreen : brandtest::PresetsTest
         host = std::make_unique<BarHost> (processor);
         host->addToDesktop (0);
         host->setVisible (true);
+        // A window manager may map the window after the framework's request to focus it has
+        // found it not yet viewable, and then focus nothing: the request is made again, as
+        // a user would click the window again.
+        auto asked = juce::Time::getMillisecondCounter();
         host->toFront (true);
         ASSERT_TRUE (pumpUntil (
-            [this]
+            [&]
             {
-                return juce::Process::isForegroundProcess() && host->getPeer() != nullptr &&
-                       host->getPeer()->isFocused();
+                if (juce::Process::isForegroundProcess() && host->getPeer() != nullptr && host->getPeer()->isFocused())
+                    return true;
+                if (juce::Time::getMillisecondCounter() - asked > 1000)
+                {
+                    asked = juce::Time::getMillisecondCounter();
+                    host->toFront (true);
+                }
+                return false;
             }));
     }
 

@@ -46,6 +46,6 @@ add_test(NAME brand_windows_under_window_manager
     COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:vantory_brand_gui_tests>
         --gtest_filter=OnScreen.NameBoxesTakeTheTypedNameAndReturn)
 set_tests_properties(brand_windows_under_window_manager PROPERTIES
-    ENVIRONMENT "HOME=${VANTORY_TEST_HOME};XDG_CONFIG_HOME=${VANTORY_TEST_HOME}/.config;VANTORY_TEST_WINDOW_MANAGER=openbox"
+    ENVIRONMENT "HOME=${VANTORY_TEST_HOME}-window-manager;XDG_CONFIG_HOME=${VANTORY_TEST_HOME}-window-manager/.config;VANTORY_TEST_WINDOW_MANAGER=openbox"
     LABELS "unit;gui"
     TIMEOUT 120)
