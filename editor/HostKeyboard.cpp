@@ -282,16 +282,8 @@ private:
         for (const auto target : { remembered, hostWindowAround (*around) })
         {
             const auto attributes = xrequests::attributes (target);
-            if (! attributes || ! attributes->viewable || ! xrequests::setInputFocus (target, handBackTime))
-                continue;
-            // The server ignores a focus older than the last change, and a window manager
-            // may have made one after the click (openbox does, as it focuses the host's
-            // window that was clicked). Nobody has taken the focus from the editor since,
-            // so it goes back at the server's time now.
-            if (xrequests::inputFocus() == ours)
-                if (const auto now = xrequests::serverTime (ours))
-                    xrequests::setInputFocus (target, *now);
-            return;
+            if (attributes && attributes->viewable && xrequests::setInputFocus (target, handBackTime))
+                return;
         }
     }
 

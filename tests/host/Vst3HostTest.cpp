@@ -359,6 +359,35 @@ struct UserScreen
         XSync (display, False);
     }
 
+    // The windows from one up to the one below the root.
+    std::vector<Window> windowsAround (Window w) const
+    {
+        std::vector<Window> chain;
+        for (Window parent = 0, top = 0, *children = nullptr; w != 0 && w != DefaultRootWindow (display); w = parent)
+        {
+            unsigned count = 0;
+            if (XQueryTree (display, w, &top, &parent, &children, &count) == 0)
+                break;
+            XFree (children);
+            chain.push_back (w);
+        }
+        return chain;
+    }
+
+    // Whether the window carries the property (by name).
+    bool hasProperty (Window window, const char* name) const
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char* data = nullptr;
+        const auto read = XGetWindowProperty (display, window, XInternAtom (display, name, False), 0, 1, False,
+                                              AnyPropertyType, &type, &format, &items, &left, &data);
+        if (data != nullptr)
+            XFree (data);
+        return read == Success && type != None;
+    }
+
     // The innermost window at a point of the screen: the one that a click there reaches.
     Window windowAt (juce::Point<int> where) const
     {
@@ -391,6 +420,12 @@ private:
         return true;
     }
 };
+
+// The moment between a click and the user's next key, in which the program handles the
+// click. A window manager focuses the clicked window at the press itself, before the
+// program has read it: a look at once would see the window manager's focus, not the one
+// that the program leaves.
+void userMovesOnToTheKeyboard() { juce::MessageManager::getInstance()->runDispatchLoopUntil (300); }
 
 // A first window greets the user with the guided tour, which takes every click until it
 // is skipped (its SKIP; its lit NEXT); the plug-in remembers that for the rest of the process.
@@ -958,8 +993,15 @@ TEST_F (Vst3Host, ClicksInTheWindowLeaveTheKeyboardWithTheHost)
           {
               screen.giveFocus (root);
               hostWindow.toFront (true);
+              // A window manager focuses the window, and the host's framework then moves
+              // the focus to a window of its own: where it stays.
               Window focused = root;
               eventually ([&] { return (focused = screen.focus()) != root; });
+              for (Window before = 0; before != focused; focused = screen.focus())
+              {
+                  before = focused;
+                  juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+              }
               return focused;
           } },
         { "the window that holds the effect's",
@@ -997,10 +1039,28 @@ TEST_F (Vst3Host, ClicksInTheWindowLeaveTheKeyboardWithTheHost)
                 ASSERT_NE (hostFocus, root);
                 ASSERT_NE (hostFocus, screen.windowAt (origin + capture));
 
-                // The host has the keyboard back: the X input focus, and a space that it gets.
-                const auto keysWithTheHost = [&]
+                // The host has the keyboard back: the X input focus where the host had it, and
+                // a space that it gets. A window manager focuses the window it manages at a
+                // press in it, before the effect reads the press: the focus may go back there.
+                // Once a dialog of ours has closed, it gives the focus to the host's window
+                // below it, where the host's framework may move it to a window of its own (a
+                // focus window): any of the host's windows then, never ours.
+                const auto hostWindowHandle =
+                    (Window) (juce::pointer_sized_uint) hostWindow.getPeer()->getNativeHandle();
+                const bool managed = screen.hasProperty (hostWindowHandle, "WM_STATE");
+                const auto editorsWindow = screen.windowAt (origin + capture);
+                const auto keysWithTheHost = [&] (bool afterOurDialog = false)
                 {
-                    ASSERT_TRUE (eventually ([&] { return screen.focus() == hostFocus; }));
+                    const auto withTheHost = [&]
+                    {
+                        const auto focus = screen.focus();
+                        const auto around = screen.windowsAround (focus);
+                        return focus == hostFocus || (managed && focus == hostWindowHandle) ||
+                               (afterOurDialog &&
+                                std::find (around.begin(), around.end(), hostWindowHandle) != around.end() &&
+                                std::find (around.begin(), around.end(), editorsWindow) == around.end());
+                    };
+                    ASSERT_TRUE (eventually (withTheHost)) << "focus 0x" << std::hex << screen.focus();
                     const int before = host.keys.size();
                     UserScreen::key ("space");
                     ASSERT_TRUE (eventually ([&] { return host.keys.size() > before; }));
@@ -1064,7 +1124,7 @@ TEST_F (Vst3Host, ClicksInTheWindowLeaveTheKeyboardWithTheHost)
                     EXPECT_TRUE (eventually ([&] { return preset.existsAsFile(); }));
                     EXPECT_TRUE (eventually ([&] { return screen.shownWindows() == windows; }));
                     EXPECT_EQ (host.keys.size(), hostKeys);
-                    keysWithTheHost();
+                    keysWithTheHost (true);
                 }
 
                 // Save As from the preset menu: the menu's press takes the X focus from the
@@ -1093,7 +1153,7 @@ TEST_F (Vst3Host, ClicksInTheWindowLeaveTheKeyboardWithTheHost)
                     EXPECT_TRUE (eventually ([&] { return preset.existsAsFile(); }));
                     EXPECT_TRUE (eventually ([&] { return screen.shownWindowAreas().size() == before.size(); }));
                     EXPECT_EQ (host.keys.size(), hostKeys);
-                    keysWithTheHost();
+                    keysWithTheHost (true);
                 }
 
                 // The tour and the info card keep the keys while they show; Escape ends them.
@@ -1181,7 +1241,6 @@ TEST_F (Vst3HostTwoInstances, ClicksHandTheKeyboardToTheHostWindowThatHoldsTheCl
 {
     UserScreen screen;
     ASSERT_NE (screen.display, nullptr);
-    const auto root = DefaultRootWindow (screen.display);
     OtherProgramsWindow other (screen.display, { 1100, 40, 160, 80 });
 
     // Each window may greet the user with the tour (the second one too, when it reads the
@@ -1228,27 +1287,12 @@ TEST_F (Vst3HostTwoInstances, ClicksHandTheKeyboardToTheHostWindowThatHoldsTheCl
         for (const auto w : windows)
             XSelectInput (screen.display, w, KeyPressMask);
 
-    // The windows from one up to the one below the root.
-    const auto windowsAround = [&] (Window w)
-    {
-        std::vector<Window> chain;
-        for (Window parent = 0, top = 0, *children = nullptr; w != 0 && w != root; w = parent)
-        {
-            unsigned count = 0;
-            if (XQueryTree (screen.display, w, &top, &parent, &children, &count) == 0)
-                break;
-            XFree (children);
-            chain.push_back (w);
-        }
-        return chain;
-    };
-
     // A point of each editor's backplate, beside its controls, that the other window
     // does not cover.
     const auto pointIn = [&] (HostWindow& w, juce::Point<int> where)
     {
         const auto point = w.editor->getScreenPosition() + where;
-        const auto chain = windowsAround (screen.windowAt (point));
+        const auto chain = screen.windowsAround (screen.windowAt (point));
         EXPECT_NE (std::find (chain.begin(), chain.end(), w.handle()), chain.end())
             << "covered at " << point.toString();
         return point;
@@ -1272,6 +1316,7 @@ TEST_F (Vst3HostTwoInstances, ClicksHandTheKeyboardToTheHostWindowThatHoldsTheCl
             // The user comes over to the editor and clicks its backplate.
             UserScreen::xdotool ({ "mousemove", "640", "1020" });
             UserScreen::click (clicked == &a ? inA : inB);
+            userMovesOnToTheKeyboard();
 
             // In the host window (a window of its own inside it too) or its frame, never in
             // an editor's window.
@@ -1279,7 +1324,7 @@ TEST_F (Vst3HostTwoInstances, ClicksHandTheKeyboardToTheHostWindowThatHoldsTheCl
             const auto inClickedHostWindow = [&]
             {
                 const auto focus = screen.focus();
-                const auto around = windowsAround (focus), holding = windowsAround (clicked->handle());
+                const auto around = screen.windowsAround (focus), holding = screen.windowsAround (clicked->handle());
                 return std::find (editorsWindows.begin(), editorsWindows.end(), focus) == editorsWindows.end() &&
                        (std::find (around.begin(), around.end(), clicked->handle()) != around.end() ||
                         std::find (holding.begin(), holding.end(), focus) != holding.end());
