@@ -353,6 +353,12 @@ struct UserScreen
         XGetInputFocus (display, &focused, &revert);
         return focused;
     }
+    // The top-level window that holds the X input focus (under a window manager, its frame).
+    Window focusedTopLevel() const
+    {
+        const auto chain = windowsAround (focus());
+        return chain.empty() ? None : chain.back();
+    }
     void giveFocus (Window window) const
     {
         XSetInputFocus (display, window, RevertToParent, CurrentTime);
@@ -1067,6 +1073,20 @@ TEST_F (Vst3Host, ClicksInTheWindowLeaveTheKeyboardWithTheHost)
                     EXPECT_EQ (host.keys.getLast(), juce::KeyPress::spaceKey);
                 };
 
+                // A name box that has just opened has the keyboard: the X focus in a window
+                // of its own, away from the host's. A user reads the box before typing.
+                const auto boxTakesTheKeyboard = [&] (Window hostTopLevel)
+                {
+                    ASSERT_TRUE (eventually (
+                        [&]
+                        {
+                            const auto top = screen.focusedTopLevel();
+                            return top != None && top != hostTopLevel;
+                        }))
+                        << "focus 0x" << std::hex << screen.focus();
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+                };
+
                 {
                     SCOPED_TRACE ("CAPTURE, then CANCEL");
                     const auto armed = [&] { return screen.redness (status + origin) > 2.0; };
@@ -1117,8 +1137,10 @@ TEST_F (Vst3Host, ClicksInTheWindowLeaveTheKeyboardWithTheHost)
                                             .getChildFile ("Typed In The Host.kqpreset");
                     const auto windows = screen.shownWindows();
                     const int hostKeys = host.keys.size();
+                    const auto hostTopLevel = screen.focusedTopLevel();
                     UserScreen::click (origin + save);
                     ASSERT_TRUE (eventually ([&] { return screen.shownWindows() > windows; }));
+                    boxTakesTheKeyboard (hostTopLevel);
                     UserScreen::xdotool ({ "type", "--delay", "20", "Typed In The Host" });
                     UserScreen::key ("Return");
                     EXPECT_TRUE (eventually ([&] { return preset.existsAsFile(); }));
@@ -1146,8 +1168,10 @@ TEST_F (Vst3Host, ClicksInTheWindowLeaveTheKeyboardWithTheHost)
                     juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
                     const auto dialogs = [&] { return screen.shownWindows (300, 150); };
                     const auto dialogsBefore = dialogs();
+                    const auto hostTopLevel = screen.focusedTopLevel();
                     UserScreen::click ({ menu.getX() + 40, menu.getBottom() - 70 });
                     ASSERT_TRUE (eventually ([&] { return dialogs() > dialogsBefore; }));
+                    boxTakesTheKeyboard (hostTopLevel);
                     UserScreen::xdotool ({ "type", "--delay", "20", name });
                     UserScreen::key ("Return");
                     EXPECT_TRUE (eventually ([&] { return preset.existsAsFile(); }));
