@@ -71,7 +71,8 @@ void closeOthersOnExec (int highestToClose)
 // xdg-open may stay until the program it starts is closed, so it is not our child: a
 // middle child starts it and ends at once, and is reaped here at once; xdg-open then
 // belongs to init (or the session's reaper), and nothing is left for us to reap,
-// whatever becomes of this process, its timers or its windows. The pipe carries a failed exec's errno; it closes on exec.
+// whatever becomes of this process, its timers or its windows. The pipe carries a
+// failed exec's errno; it closes on exec.
 bool startOpener (const juce::String& target)
 {
     const auto paths = openerPaths();

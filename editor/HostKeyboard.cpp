@@ -21,11 +21,7 @@ bool HostKeyboard::usesKeys (const juce::Component* c) noexcept
 namespace
 {
 using xrequests::Window;
-
-Window windowOf (juce::ComponentPeer* peer)
-{
-    return peer != nullptr ? (Window) (juce::pointer_sized_uint) peer->getNativeHandle() : xrequests::none;
-}
+using xrequests::windowOf;
 
 // A window of one of our own: the windows of every editor of this plug-in in the process,
 // and their menus and dialogs.

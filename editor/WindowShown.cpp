@@ -11,8 +11,7 @@ bool isOnScreen (juce::Component& component)
     auto* peer = component.getPeer();
     if (peer == nullptr)
         return true;
-    const auto attributes =
-        xrequests::attributes ((xrequests::Window) (juce::pointer_sized_uint) peer->getNativeHandle());
+    const auto attributes = xrequests::attributes (xrequests::windowOf (peer));
     return ! attributes.has_value() || attributes->viewable;
 }
 } // namespace

@@ -4,6 +4,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+xrequests::Window xrequests::windowOf (const juce::ComponentPeer* peer)
+{
+    return peer != nullptr ? (Window) (juce::pointer_sized_uint) peer->getNativeHandle() : none;
+}
+
 #if JUCE_LINUX || JUCE_BSD
 
 #include <xcb/xcb.h>

@@ -17,6 +17,11 @@
 #include <cstdint>
 #include <optional>
 
+namespace juce
+{
+class ComponentPeer;
+}
+
 namespace xrequests
 {
 using Window = std::uint32_t;
@@ -24,6 +29,9 @@ using Timestamp = std::uint32_t;
 
 constexpr Window none = 0, pointerRoot = 1;
 constexpr Timestamp currentTime = 0;
+
+// The X window of one of the framework's windows; none for no window.
+Window windowOf (const juce::ComponentPeer*);
 
 // Whether the requests can be made at all: a display and its XCB side.
 bool available();

@@ -253,8 +253,8 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
 }
 
 const juce::Identifier detectorAutoProperty ("detectorAuto");
-const juce::Identifier idProperty ("id");
-const juce::Identifier valueProperty ("value");
+using support::idProperty;
+using support::valueProperty;
 
 // The framework reads a restored parameter value as it stands, "nan" and "inf" included,
 // and lets it through to the parameter. Each value is read here instead: one that is no
